@@ -1,0 +1,30 @@
+# Installs the engine and the platform stand-ins as a library others can
+# build against: headers, a pkg-config file and a CMake package.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS Orvalo OrvaloWin32
+  EXPORT OrvaloTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvalo)
+
+install(EXPORT OrvaloTargets
+  NAMESPACE Orvalo::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvalo)
+
+configure_package_config_file(
+  ${CMAKE_CURRENT_LIST_DIR}/OrvaloConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/OrvaloConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvalo)
+write_basic_package_version_file(
+  ${CMAKE_CURRENT_BINARY_DIR}/OrvaloConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/OrvaloConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/OrvaloConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvalo)
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/orvalo.pc.in ${CMAKE_CURRENT_BINARY_DIR}/orvalo.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvalo.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,38 @@
+// The line-building stage of component extraction.
+#pragma once
+
+#include <cstdint>
+
+#include "extraction.h"
+
+namespace orvalo {
+
+struct ClusterBox;
+
+// One entry per big component, in component order.
+struct LinkEntry {
+  int32_t rows;
+  int32_t component;
+  int32_t* row_neighbours;  // owned; `rows` entries
+  int32_t neighbour;
+  int32_t neighbour_entry;
+};
+
+// A chain of linked components, and after merging a text line.
+struct LineGroup {
+  int32_t* members;  // owned; link-table indices
+  int32_t member_count;
+  int32_t left;
+  int32_t right;
+  int32_t top;
+  int32_t bottom;
+  ClusterBox* cluster_boxes;  // owned
+  int32_t cluster_count;
+  int32_t fill;
+};
+
+// Status 0; 1 memory; 4 no big component.
+int32_t BuildTextLines(const PageScan* scan, ComponentList* components, int32_t min_size,
+                       LineList* lines);
+
+}  // namespace orvalo

@@ -1,0 +1,31 @@
+// The ink runs of a bitmap, one row at a time.
+#pragma once
+
+#include <cstdint>
+
+namespace orvalo {
+
+struct InkRun {
+  int32_t start;      // x of the first ink pixel
+  int32_t end;        // x one past the last ink pixel
+  int32_t spare;      // always 0
+  int32_t component;  // component index once the page is labelled
+};
+
+struct RowRuns {
+  int32_t run_count;
+  InkRun* runs;  // owned; null when run_count is 0
+};
+
+struct RunTable {
+  int32_t row_count;
+  RowRuns* rows;  // owned
+};
+
+// Status 0, 1 when memory runs out (the table is then empty), 3 when the table
+// or the bitmap is missing. `total` receives the number of runs.
+int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t polarity,
+                      const uint8_t* row0, RunTable* table, int32_t* total);
+void FreeRunTable(RunTable* table);
+
+}  // namespace orvalo
