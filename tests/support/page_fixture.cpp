@@ -1,15 +1,20 @@
 #include "page_fixture.h"
 
-#include <gtest/gtest.h>
 #include <tiffio.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
 
 #include "core/allocation.h"
 #include "core/exchange_format.h"
 
 namespace orvalo::testing {
+
+namespace {
+// Larger than any real page; keeps a damaged fixture from asking for gigabytes.
+constexpr int64_t kLargestSide = 65536;
+}  // namespace
 
 std::string TestDataPath(const std::string& relative) {
   return std::string(ORVALO_TEST_DATA_DIR) + "/" + relative;
@@ -18,10 +23,7 @@ std::string TestDataPath(const std::string& relative) {
 PageImage LoadTiffPage(const std::string& path) {
   PageImage page;
   TIFF* tiff = TIFFOpen(path.c_str(), "r");
-  if (tiff == nullptr) {
-    ADD_FAILURE() << "cannot open " << path;
-    return page;
-  }
+  if (tiff == nullptr) return page;
   uint32_t width = 0, height = 0;
   uint16_t photometric = PHOTOMETRIC_MINISWHITE;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
@@ -33,8 +35,8 @@ PageImage LoadTiffPage(const std::string& path) {
   std::vector<uint8_t> line(static_cast<size_t>(TIFFScanlineSize(tiff)));
   for (uint32_t y = 0; y < height; ++y) {
     if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) {
-      ADD_FAILURE() << "cannot read row " << y << " of " << path;
-      break;
+      TIFFClose(tiff);
+      return PageImage{};
     }
     uint8_t* row = &page.bits[static_cast<size_t>(y) * page.RowBytes()];
     for (int32_t k = 0; k < page.RowBytes(); ++k) {
@@ -130,13 +132,29 @@ OwnedBitmap PageToMonoBitmap(const PageImage& page) {
   HGLOBAL block = PageToDib(page);
   MonoBitmap* converted = DibToMonoBitmap(block);
   GlobalFree(block);
-  if (converted == nullptr) {
-    ADD_FAILURE() << "page not convertible";
-    return OwnedBitmap();
-  }
+  if (converted == nullptr) return OwnedBitmap();
   OwnedBitmap owned(*converted);
   ReleaseMemory(converted);
   return owned;
+}
+
+PageImage LoadPbmPage(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int64_t width = 0, height = 0;
+  if (!(file >> magic >> width >> height) || magic != "P4" || width <= 0 || height <= 0 ||
+      width > kLargestSide || height > kLargestSide) {
+    return PageImage{};
+  }
+  file.get();  // the one white-space byte before the pixels
+  PageImage page;
+  page.width = static_cast<int32_t>(width);
+  page.height = static_cast<int32_t>(height);
+  page.bits.resize(static_cast<size_t>(page.RowBytes()) * page.height);
+  if (!file.read(reinterpret_cast<char*>(page.bits.data()), static_cast<std::streamsize>(page.bits.size()))) {
+    return PageImage{};
+  }
+  return page;
 }
 
 std::string PbmBytes(const PageImage& page) {

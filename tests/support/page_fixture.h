@@ -28,8 +28,10 @@ struct PageImage {
 
 std::string TestDataPath(const std::string& relative);
 
-// Reads a 1-bit TIFF page; fails the calling test when it cannot.
+// Read a 1-bit TIFF page or a binary PBM page; an empty page (width 0) when
+// the file cannot be read.
 PageImage LoadTiffPage(const std::string& path);
+PageImage LoadPbmPage(const std::string& path);
 // Turned clockwise by 0, 90, 180 or 270 degrees.
 PageImage TurnClockwise(const PageImage& page, int degrees);
 

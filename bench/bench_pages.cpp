@@ -1,0 +1,65 @@
+#include "bench_pages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace orvalo::bench {
+
+namespace {
+
+std::string& PagesFolder() {
+  static std::string folder = ORVALO_DEFAULT_PAGES_DIR;
+  return folder;
+}
+
+}  // namespace
+
+const std::vector<BenchPage>& BenchPages() {
+  static const std::vector<BenchPage> pages = [] {
+    std::vector<BenchPage> loaded;
+    std::error_code error;
+    if (!std::filesystem::is_directory(PagesFolder(), error)) {
+      std::fprintf(stderr, "No page folder at %s: give one with --pages=DIR.\n",
+                   PagesFolder().c_str());
+      return loaded;
+    }
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(PagesFolder(), error)) {
+      if (entry.path().extension() == ".pbm") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const auto& path : paths) {
+      testing::PageImage image = testing::LoadPbmPage(path.string());
+      if (image.width == 0) {
+        std::fprintf(stderr, "Skipping %s: not a binary PBM page.\n", path.c_str());
+        continue;
+      }
+      loaded.push_back(BenchPage{path.stem().string(), std::move(image)});
+    }
+    return loaded;
+  }();
+  return pages;
+}
+
+int RunBenchmarks(int argc, char** argv, void (*register_all)()) {
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--pages=", 8) == 0) {
+      PagesFolder() = argv[i] + 8;
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  register_all();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace orvalo::bench
