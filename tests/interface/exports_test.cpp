@@ -1,0 +1,164 @@
+// The five exports through the shared library, as any caller uses them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Orvalo.h"
+#include "page_fixture.h"
+
+namespace {
+
+using orvalo::testing::PageImage;
+
+struct Block {
+  explicit Block(HGLOBAL handle) : handle(handle) {}
+  ~Block() { GlobalFree(handle); }
+  std::vector<uint8_t> Bytes() const {
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(handle));
+    std::vector<uint8_t> copy(bytes, bytes + GlobalSize(handle));
+    GlobalUnlock(handle);
+    return copy;
+  }
+  HGLOBAL handle;
+};
+
+struct Instance {
+  Instance() : handle(Orvalo_Init()) {}
+  ~Instance() { Orvalo_Done(handle); }
+  EngineInstance* handle;
+};
+
+// A packed 1-bit page of the given size with a pattern in every byte,
+// padding bits included, and the given palette entry 0.
+HGLOBAL PatternedDib(int32_t width, int32_t height, uint8_t entry0) {
+  const int32_t stride = ((width + 31) / 32) * 4;
+  const int32_t rows = height < 0 ? -height : height;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 48 + static_cast<SIZE_T>(stride) * rows);
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+  const int32_t header = 40;
+  std::memcpy(bytes, &header, 4);
+  std::memcpy(bytes + 4, &width, 4);
+  std::memcpy(bytes + 8, &height, 4);
+  bytes[12] = 1;
+  bytes[14] = 1;
+  std::memset(bytes + 40, entry0, 3);
+  std::memset(bytes + 44, 0xFF - entry0, 3);
+  for (int32_t i = 0; i < stride * rows; ++i) bytes[48 + i] = static_cast<uint8_t>((i * 131) ^ 0x5A);
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST(Exports, AKeptPageComesBackByteForByteWithAPlainPalette) {
+  // A dense pattern has no text blocks, so the page is kept.
+  for (uint8_t entry0 : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x01}}) {
+    Block input(PatternedDib(100, 37, entry0));
+    Instance engine;
+    ASSERT_EQ(Orvalo_Run(engine.handle, input.handle), ORVALO_STATUS_OK);
+    Block output(Orvalo_GetPortretImage(engine.handle));
+    ASSERT_NE(output.handle, nullptr);
+    const std::vector<uint8_t> in = input.Bytes(), out = output.Bytes();
+    ASSERT_EQ(out.size(), 48u + 16u * 37u);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 48, out.end()),
+              std::vector<uint8_t>(in.begin() + 48, in.end()));
+    const bool black_first = entry0 == 0x00;
+    EXPECT_EQ(out[40], black_first ? 0x00 : 0xFF);
+    EXPECT_EQ(out[44], black_first ? 0xFF : 0x00);
+    EXPECT_EQ(out[20], 16 * 37 % 256);  // biSizeImage
+    EXPECT_EQ(out[32], 2);              // biClrUsed
+  }
+}
+
+TEST(Exports, ANegativeHeightComesBackPositive) {
+  Block input(PatternedDib(64, -20, 0x00));
+  Instance engine;
+  ASSERT_EQ(Orvalo_Run(engine.handle, input.handle), ORVALO_STATUS_OK);
+  Block output(Orvalo_GetPortretImage(engine.handle));
+  int32_t height = 0;
+  std::memcpy(&height, output.Bytes().data() + 8, 4);
+  EXPECT_EQ(height, 20);
+}
+
+TEST(Exports, EveryResultBlockIsNewAndIndependent) {
+  Block input(PatternedDib(96, 10, 0x00));
+  Instance engine;
+  ASSERT_EQ(Orvalo_Run(engine.handle, input.handle), ORVALO_STATUS_OK);
+  HGLOBAL first = Orvalo_GetPortretImage(engine.handle);
+  HGLOBAL second = Orvalo_GetPortretImage(engine.handle);
+  ASSERT_NE(first, second);
+  const std::vector<uint8_t> before = Block(Orvalo_GetPortretImage(engine.handle)).Bytes();
+  Orvalo_DestroyPortretImage(first);
+  Block kept(second);
+  EXPECT_EQ(kept.Bytes(), before);
+  Orvalo_Done(engine.handle);
+  engine.handle = nullptr;
+  EXPECT_EQ(kept.Bytes(), before);  // blocks outlive their instance
+}
+
+TEST(Exports, UnusableInputIsStatus2AndLeavesNoResult) {
+  Instance engine;
+  Block good(PatternedDib(16, 4, 0x00));
+  Block colour(PatternedDib(16, 4, 0x00));
+  static_cast<uint8_t*>(GlobalLock(colour.handle))[14] = 24;
+  GlobalUnlock(colour.handle);
+  Block truncated(GlobalAlloc(GMEM_MOVEABLE, 48 + 8));
+  std::memcpy(GlobalLock(truncated.handle), good.Bytes().data(), 56);  // header says 16 rows bytes
+  GlobalUnlock(truncated.handle);
+  HGLOBAL freed = GlobalAlloc(GMEM_MOVEABLE, 100);
+  GlobalFree(freed);
+
+  for (HGLOBAL bad : {colour.handle, truncated.handle, freed, HGLOBAL{nullptr}}) {
+    ASSERT_EQ(Orvalo_Run(engine.handle, good.handle), ORVALO_STATUS_OK);
+    EXPECT_EQ(Orvalo_Run(engine.handle, bad), ORVALO_STATUS_BAD_INPUT);
+    EXPECT_EQ(Orvalo_GetPortretImage(engine.handle), nullptr);
+  }
+}
+
+TEST(Exports, HandlesThatAreNotLiveInstancesFailQuietly) {
+  Block input(PatternedDib(16, 4, 0x00));
+  EngineInstance* ended = Orvalo_Init();
+  Orvalo_Done(ended);
+  auto* made_up = reinterpret_cast<EngineInstance*>(&input);
+  for (EngineInstance* handle : {static_cast<EngineInstance*>(nullptr), ended, made_up}) {
+    EXPECT_EQ(Orvalo_Run(handle, input.handle), ORVALO_STATUS_BAD_INPUT);
+    EXPECT_EQ(Orvalo_GetPortretImage(handle), nullptr);
+    Orvalo_Done(handle);
+  }
+  Orvalo_DestroyPortretImage(nullptr);
+  Orvalo_DestroyPortretImage(reinterpret_cast<HGLOBAL>(0x77));
+}
+
+TEST(Exports, NoResultBeforeTheFirstRun) {
+  Instance engine;
+  EXPECT_EQ(Orvalo_GetPortretImage(engine.handle), nullptr);
+}
+
+TEST(Exports, InstancesOnSeveralThreadsGiveTheSameResultsAsOneAfterAnother) {
+  const PageImage page = orvalo::testing::LoadTiffPage(
+      orvalo::testing::TestDataPath("pages/lept_lucasta.tif"));
+  ASSERT_GT(page.width, 0);
+  std::vector<PageImage> pages;
+  for (int degrees : {0, 90, 180, 270}) pages.push_back(orvalo::testing::TurnClockwise(page, degrees));
+
+  const auto correct = [](const PageImage& input) {
+    Block block(orvalo::testing::PageToDib(input));
+    Instance engine;
+    EXPECT_EQ(Orvalo_Run(engine.handle, block.handle), ORVALO_STATUS_OK);
+    return Block(Orvalo_GetPortretImage(engine.handle)).Bytes();
+  };
+  std::vector<std::vector<uint8_t>> alone;
+  for (const PageImage& input : pages) alone.push_back(correct(input));
+
+  std::vector<std::vector<uint8_t>> together(pages.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    threads.emplace_back([&, i] {
+      for (int repeat = 0; repeat < 2; ++repeat) together[i] = correct(pages[i]);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(together, alone);
+}
+
+}  // namespace
