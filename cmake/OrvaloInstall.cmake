@@ -25,6 +25,9 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/OrvaloConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvalo)
 
+# The pkg-config file finds the prefix from its own place, so an install
+# moved with --prefix or DESTDIR still works.
+file(RELATIVE_PATH ORVALO_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/orvalo.pc.in ${CMAKE_CURRENT_BINARY_DIR}/orvalo.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvalo.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

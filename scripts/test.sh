@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test: a release
+# build with warnings as errors, then the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer. Any failure or sanitizer report fails the run.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+stage() { printf '\n==== %s ====\n' "$*"; }
+
+stage "release build"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALO_WERROR=ON
+cmake --build build/release -j"$jobs"
+stage "tests"
+ctest --test-dir build/release -j"$jobs" --output-on-failure
+
+stage "sanitizer build"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALO_WERROR=ON \
+  -DORVALO_SANITIZE=ON -DORVALO_BUILD_BENCH=OFF
+cmake --build build/sanitize -j"$jobs"
+stage "tests under the sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/sanitize -j"$jobs" --output-on-failure
+
+stage "all tests passed"
