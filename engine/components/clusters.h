@@ -22,11 +22,12 @@ int32_t SplitLineIntoClusters(LineGroup* line, ComponentList* components, int32_
 
 // Orders members (link-table indices) by the left of their components with the
 // engine's own unstable sort: equal keys end where that procedure leaves them.
-void SortMembersByLeft(int32_t* members, int32_t n, const ComponentList* components,
+void SortMembersByLeft(int32_t* members, int32_t n, const ComponentList& components,
                        const LinkEntry* link_table);
 
-// The typical gap of a word from its gaps d[0 .. count - 1]. `histogram` has
-// room for min(max gap, 8191) + 1 counts (at least 3).
+// The typical gap of a word from its gaps d[0 .. count - 1]: the count-weighted
+// mean of the gaps between the first and the last peak of their histogram.
+// `histogram` has room for max(min(largest gap, 8191), 2) + 1 counts.
 int32_t WordGapThreshold(const int32_t* gaps, int32_t count, int32_t* histogram);
 
 }  // namespace orvalo

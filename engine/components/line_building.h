@@ -31,8 +31,25 @@ struct LineGroup {
   int32_t fill;
 };
 
+// The link table with the map from component index to entry.
+struct LinkTable {
+  int32_t count;
+  LinkEntry* entries;  // owned
+  int32_t* entry_of;   // owned; one per component, -1 for a component that is not big
+};
+
 // Status 0; 1 memory; 4 no big component.
 int32_t BuildTextLines(const PageScan* scan, ComponentList* components, int32_t min_size,
                        LineList* lines);
+
+// The first steps of line building, open to tests. BuildLinkTable makes an
+// entry for every component wider or higher than `min_size`, holding the
+// component's follower on each of its rows; status 0, 1 memory, or 4 (and
+// nothing built) when no component is big. ChooseNeighbours then gives every
+// entry its right-hand neighbour.
+int32_t BuildLinkTable(const PageScan& scan, const ComponentList& components, int32_t min_size,
+                       LinkTable* table);
+void ChooseNeighbours(LinkTable* table, const ComponentList& components);
+void FreeLinkTable(LinkTable* table);
 
 }  // namespace orvalo
