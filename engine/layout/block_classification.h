@@ -34,8 +34,11 @@ struct BlockFeatures {
   double col_runs_dev;
 };
 
-// Status 0, or 1 when memory runs out.
+// Status 0, or 1 when memory runs out. The bitmap needs at least one row and
+// one column; any polarity.
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features);
+// The rejection rules 1 to 7 that hold, rule r as bit r - 1.
+uint32_t BlockRulesHeld(const BlockFeatures& features);
 // BLOCK_KIND_OTHER or BLOCK_KIND_TEXT.
 int32_t ClassifyBlock(const BlockFeatures& features);
 

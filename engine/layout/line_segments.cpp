@@ -1,0 +1,251 @@
+// Line segments and their joining. A text line from the extraction can run
+// across a wide blank, between two columns for instance. Each line is cut
+// wherever the gap between neighbouring clusters is large compared with the
+// line's typical gap and its typical cluster height, both taken as the mode of
+// a histogram smoothed by a triangular kernel, so that a few odd gaps or
+// heights do not move them. Segments of different lines are then joined when
+// they share rows and lie close, provided one of them is small (under 15 rows
+// high): that gathers accents, dots and broken letters that the line building
+// put into lines of their own back into the line they belong to.
+#include "line_segments.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "components/label_set.h"
+#include "core/allocation.h"
+
+namespace orvalo {
+
+namespace {
+
+// A gap of at most kTouchingGap (clusters that touch or overlap) counts as
+// kTouchingGapValue.
+constexpr int32_t kTouchingGap = 1;
+constexpr int32_t kTouchingGapValue = 2;
+constexpr int32_t kGapRadiusDivisor = 8;
+// A line whose gaps are small next to its height is cut by a shorter height.
+constexpr double kGapDominance = 1.5;
+constexpr double kHeightShrink = 0.6896551724137931;
+constexpr double kGapMargin = 1.1;
+constexpr double kHeightSpan = 1.27;
+
+// Segments must share more than this share of the taller one's rows (heights
+// without the +1), and one of them must be under kSmallSegmentRows high.
+constexpr double kMinRowOverlap = 0.01;
+constexpr int32_t kSmallSegmentRows = 15;
+// They touch when the gap is under this many times the smaller height.
+constexpr int32_t kGapPerHeight = 2;
+
+bool LineTakesPart(const TextLine& line) {
+  for (int32_t c = 0; c < line.cluster_count; ++c) {
+    if (line.clusters[c].size_class == 1) return true;
+  }
+  return false;
+}
+
+int32_t ClusterGap(const LineCluster& left, const LineCluster& right) {
+  const int32_t gap = right.left - left.right;
+  return gap <= kTouchingGap ? kTouchingGapValue : gap;
+}
+
+// The mode of the histogram of values[0 .. count), all in 0 .. largest, over
+// largest + 1 counters. Status 0 or 1.
+int32_t ValueMode(const int32_t* values, int32_t count, int32_t largest, int32_t radius,
+                  int32_t* mode) {
+  ScratchArray<int32_t> histogram = AllocateScratch<int32_t>(static_cast<int64_t>(largest) + 1);
+  if (!histogram) return 1;
+  for (int32_t k = 0; k < count; ++k) ++histogram[values[k]];
+  *mode = HistogramMode(histogram.get(), largest + 1, radius);
+  return 0;
+}
+
+int32_t ThresholdFromModes(int32_t gap_mode, int32_t height_mode) {
+  int32_t d = height_mode;
+  if (kGapDominance * gap_mode < d) d = static_cast<int32_t>(d * kHeightShrink);
+  const int32_t e = static_cast<int32_t>(kGapMargin * gap_mode);
+  const int32_t t = static_cast<int32_t>(kHeightSpan * d);
+  return (t < e && e < kGapMargin * t) ? e : t;
+}
+
+// The gap above which a line is cut, from the gaps and heights of its n
+// clusters of size class 1. Status 0 or 1.
+int32_t SplitThreshold(const int32_t* gaps, const int32_t* heights, int32_t n,
+                       int32_t* threshold) {
+  const int32_t max_gap = n > 1 ? *std::max_element(gaps, gaps + n - 1) : 0;
+  const int32_t max_height = *std::max_element(heights, heights + n);
+  int32_t gap_mode = 0;
+  int32_t height_mode = 0;
+  if (ValueMode(gaps, n - 1, max_gap, (max_gap + 1) / kGapRadiusDivisor, &gap_mode) != 0 ||
+      ValueMode(heights, n, max_height, (max_height + 1) / 2 + 1, &height_mode) != 0) {
+    return 1;
+  }
+  *threshold = ThresholdFromModes(gap_mode, height_mode);
+  return 0;
+}
+
+// Heights of the line's clusters of size class 1, and the gaps between
+// neighbours among them; returns their number.
+int32_t MeasureClusters(const TextLine& line, int32_t* gaps, int32_t* heights) {
+  int32_t n = 0;
+  const LineCluster* previous = nullptr;
+  for (int32_t c = 0; c < line.cluster_count; ++c) {
+    const LineCluster& cluster = line.clusters[c];
+    if (cluster.size_class != 1) continue;
+    if (previous != nullptr) gaps[n - 1] = ClusterGap(*previous, cluster);
+    heights[n++] = cluster.bottom - cluster.top + 1;
+    previous = &cluster;
+  }
+  return n;
+}
+
+// Boxes the clusters of size class 1 into segments, cutting after every gap
+// above the threshold, and links each cluster to its segment.
+void FillSegments(TextLine* line, const int32_t* gaps, int32_t threshold, RegionList* segments) {
+  int32_t segment = 0;
+  int32_t k = 0;
+  for (int32_t c = 0; c < line->cluster_count; ++c) {
+    LineCluster& cluster = line->clusters[c];
+    if (cluster.size_class != 1) continue;
+    if (k > 0 && gaps[k - 1] > threshold) ++segment;
+    Region* region = &segments->items[segment];
+    AddBoxToRegion(region, cluster.left, cluster.right, cluster.top, cluster.bottom);
+    cluster.link = region;
+    ++k;
+  }
+}
+
+}  // namespace
+
+int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius) {
+  double best = 0.0;
+  int32_t result = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (values[i] == 0) continue;
+    double sum = 0.0;
+    const int32_t last = std::min<int64_t>(n, static_cast<int64_t>(i) + radius) - 1;
+    for (int32_t j = std::max(0, i - radius); j <= last; ++j) {
+      sum += static_cast<double>(radius - std::abs(j - i)) * values[j];
+    }
+    if (sum > best) {
+      best = sum;
+      result = i;
+    }
+  }
+  return result;
+}
+
+int32_t SplitLine(TextLine* line, RegionList* segments) {
+  *segments = RegionList{};
+  ScratchArray<int32_t> gaps = AllocateScratch<int32_t>(line->cluster_count);
+  ScratchArray<int32_t> heights = AllocateScratch<int32_t>(line->cluster_count);
+  if (!gaps || !heights) return 1;
+  const int32_t n = MeasureClusters(*line, gaps.get(), heights.get());
+  if (n == 0) return 0;
+  int32_t threshold = 0;
+  if (SplitThreshold(gaps.get(), heights.get(), n, &threshold) != 0) return 1;
+  const int32_t cuts =
+      static_cast<int32_t>(std::count_if(gaps.get(), gaps.get() + n - 1,
+                                         [threshold](int32_t gap) { return gap > threshold; }));
+  if (CreateRegionList(cuts + 1, segments) != 0) return 1;
+  FillSegments(line, gaps.get(), threshold, segments);
+  return 0;
+}
+
+int32_t SplitLines(LineList* lines, SegmentTable* table) {
+  *table = SegmentTable{};
+  int32_t count = 0;
+  for (int32_t l = 0; l < lines->count; ++l) count += LineTakesPart(lines->items[l]) ? 1 : 0;
+  if (count == 0) return 0;
+  table->items = AllocateArray<RegionList>(count);
+  if (table->items == nullptr) return 1;
+  table->count = count;
+  int32_t entry = 0;
+  for (int32_t l = 0; l < lines->count; ++l) {
+    if (!LineTakesPart(lines->items[l])) continue;
+    if (SplitLine(&lines->items[l], &table->items[entry++]) != 0) {
+      FreeSegmentTable(table);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool SegmentsTouch(const Region& a, const Region& b) {
+  if (a.top > b.bottom || b.top > a.bottom) return false;
+  const int32_t span = std::max(a.bottom - a.top, b.bottom - b.top);
+  if (span == 0) return false;  // both one row high: no ratio
+  const double ratio = static_cast<double>(std::min(a.bottom, b.bottom) - std::max(a.top, b.top)) /
+                       static_cast<double>(span);
+  if (!(ratio > kMinRowOverlap)) return false;
+  const int32_t ha = RegionHeight(a);
+  const int32_t hb = RegionHeight(b);
+  if (ha >= kSmallSegmentRows && hb >= kSmallSegmentRows) return false;
+  int32_t gap = a.left < b.left ? b.left - a.right : a.left - b.right;
+  if (gap < 0) gap = 0;
+  return gap < kGapPerHeight * std::min(ha, hb);
+}
+
+namespace {
+
+// Joins every two touching segments of different table entries; offsets[e]
+// is the number of entry e's first segment.
+void JoinTouchingSegments(const SegmentTable& table, const int32_t* offsets, int32_t* labels) {
+  for (int32_t e = 0; e < table.count; ++e) {
+    const RegionList& first = table.items[e];
+    for (int32_t f = e + 1; f < table.count; ++f) {
+      const RegionList& second = table.items[f];
+      for (int32_t a = 0; a < first.count; ++a) {
+        for (int32_t b = 0; b < second.count; ++b) {
+          if (SegmentsTouch(first.items[a], second.items[b])) {
+            JoinLabelSets(labels, offsets[e] + a, offsets[f] + b);
+          }
+        }
+      }
+    }
+  }
+}
+
+// One region per set (labels numbered), labelled with its position, and the
+// links of each line's clusters moved from the line's table entry.
+int32_t BuildJoinedRegions(const SegmentTable& table, const int32_t* offsets,
+                           const int32_t* labels, int32_t set_count, LineList* lines,
+                           RegionList* regions) {
+  if (CreateRegionList(set_count, regions) != 0) return 1;
+  for (int32_t e = 0; e < table.count; ++e) {
+    AddRegionsToSets(table.items[e].items, table.items[e].count, labels + offsets[e], regions);
+  }
+  for (int32_t k = 0; k < regions->count; ++k) regions->items[k].label = k;
+  int32_t e = 0;
+  for (int32_t l = 0; l < lines->count && e < table.count; ++l) {
+    if (!LineTakesPart(lines->items[l])) continue;
+    const RegionList& entry = table.items[e];
+    MoveLineLinks(&lines->items[l], entry.items, entry.count, labels + offsets[e], regions->items);
+    ++e;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* regions) {
+  *regions = RegionList{};
+  if (table->count == 0) return 0;
+  ScratchArray<int32_t> offsets = AllocateScratch<int32_t>(table->count);
+  if (!offsets) return 1;
+  int64_t total = 0;
+  for (int32_t e = 0; e < table->count; ++e) {
+    offsets[e] = static_cast<int32_t>(total);
+    total += table->items[e].count;
+  }
+  ScratchArray<int32_t> labels = AllocateScratch<int32_t>(total);
+  if (!labels || total > INT32_MAX) return 1;
+  const auto n = static_cast<int32_t>(total);
+  for (int32_t k = 0; k < n; ++k) labels[k] = k;
+  JoinTouchingSegments(*table, offsets.get(), labels.get());
+  const int32_t set_count = NumberLabelClasses(labels.get(), n);
+  if (set_count < 0) return 1;
+  return BuildJoinedRegions(*table, offsets.get(), labels.get(), set_count, lines, regions);
+}
+
+}  // namespace orvalo

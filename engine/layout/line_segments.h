@@ -9,9 +9,15 @@
 
 namespace orvalo {
 
+// One table entry per line with clusters of size class 1. Status 0, or 1 when
+// memory runs out (the table is then empty).
 int32_t SplitLines(LineList* lines, SegmentTable* table);
+// The segments of one line that has clusters of size class 1. Status 0 or 1.
 int32_t SplitLine(TextLine* line, RegionList* segments);
+// The index whose triangular-kernel sum over values[0 .. n) is largest; the
+// lowest index wins a tie, and a radius of 0 gives 0.
 int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius);
+// One region per set of touching segments. Status 0 or 1 (output empty).
 int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* regions);
 bool SegmentsTouch(const Region& a, const Region& b);
 

@@ -1,0 +1,217 @@
+// Line stacking. Regions that lie one above the other, share columns, have
+// similar heights and similar stroke widths, and are no further apart than the
+// page's usual line spacing allows, are stacked into one block. The spacing
+// is measured on the page itself: each region's distance to its nearest
+// region sharing columns, over its own height, gives a ratio; ratios above
+// their mean (the gaps between columns and paragraphs) are dropped and the
+// rest are summarised by a centre that ignores outliers. The stroke width,
+// the most common length of the horizontal ink runs inside a region, keeps
+// bold headings and pictures apart from body text.
+#include "line_stacking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "components/transitions.h"
+#include "core/allocation.h"
+#include "line_segments.h"
+
+namespace orvalo {
+
+namespace {
+
+// Ratios that differ by this much or more do not weigh on each other's score.
+constexpr double kRatioNeighbourhood = 6.0;
+// The centre takes the mean of the ratios from kSmallestRatio up to
+// kCentreReach x kHalf times the best-scored ratio.
+constexpr double kSmallestRatio = 0.15;
+constexpr double kCentreReach = 9.5;
+constexpr double kHalf = 0.5;
+// The taller of two regions may be at most this many times the smaller.
+constexpr double kHeightSpread = 1.6;
+// Strokes are similar when (smaller + 1) / (larger + 1) reaches 700/1000.
+constexpr int64_t kStrokeSimilarityPerMille = 700;
+constexpr int32_t kStrokeRadiusDivisor = 4;
+
+bool ColumnsMeet(const Region& a, const Region& b) {
+  return b.left <= a.right && a.left <= b.right;
+}
+
+// Distance from a to its nearest other region sharing columns, over a's
+// height; false when no region shares a's columns.
+bool SpacingRatio(const Region* sorted, int32_t n, int32_t a, double* ratio) {
+  int64_t nearest = -1;
+  for (int32_t b = 0; b < n; ++b) {
+    if (b == a || !ColumnsMeet(sorted[a], sorted[b])) continue;
+    const int64_t d = std::llabs(static_cast<int64_t>(sorted[b].top) - sorted[a].bottom);
+    if (nearest < 0 || d < nearest) nearest = d;
+  }
+  if (nearest < 0) return false;
+  *ratio = static_cast<double>(nearest) / RegionHeight(sorted[a]);
+  return true;
+}
+
+// Keeps the ratios r with 0 < r <= their mean, in order; returns how many.
+int32_t KeepRatiosUpToMean(double* ratios, int32_t count) {
+  double sum = 0.0;
+  for (int32_t k = 0; k < count; ++k) sum += ratios[k];
+  const double mean = sum / count;
+  int32_t kept = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    if (ratios[k] > 0.0 && ratios[k] <= mean) ratios[kept++] = ratios[k];
+  }
+  return kept;
+}
+
+// score_i of the robust centre: the spread of the ratios near r_i.
+double RatioScore(const double* values, int32_t n, int32_t i) {
+  int32_t near = 0;
+  double sum = 0.0;
+  for (int32_t j = 0; j < n; ++j) {
+    const double t = values[i] - values[j];
+    if (std::fabs(t) < kRatioNeighbourhood) {
+      ++near;
+      sum += t * t;
+    }
+  }
+  return sum / (static_cast<double>(near) * near + 1.0);
+}
+
+}  // namespace
+
+int32_t MeasureLineSpacing(const RegionList* regions, LineSpacing* spacing) {
+  *spacing = LineSpacing{false, 0.0};
+  const int32_t n = regions->count;
+  ScratchArray<Region> sorted = AllocateScratch<Region>(n);
+  ScratchArray<double> ratios = AllocateScratch<double>(n);
+  if (!sorted || !ratios) return 1;
+  // The copy's label holds the input position, so that regions with equal top
+  // and left keep their input order.
+  for (int32_t k = 0; k < n; ++k) {
+    sorted[k] = regions->items[k];
+    sorted[k].label = k;
+  }
+  std::sort(sorted.get(), sorted.get() + n, [](const Region& a, const Region& b) {
+    if (a.top != b.top) return a.top < b.top;
+    if (a.left != b.left) return a.left < b.left;
+    return a.label < b.label;
+  });
+  int32_t count = 0;
+  for (int32_t a = 0; a < n; ++a) {
+    if (SpacingRatio(sorted.get(), n, a, &ratios[count])) ++count;
+  }
+  if (count == 0) return 0;
+  const int32_t kept = KeepRatiosUpToMean(ratios.get(), count);
+  *spacing = LineSpacing{true, RobustCentre(ratios.get(), kept)};
+  return 0;
+}
+
+double RobustCentre(const double* values, int32_t n) {
+  if (n == 0) return 0.0;
+  int32_t best = 0;
+  double best_score = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double score = RatioScore(values, n, i);
+    if (score != 0.0 && (best_score == 0.0 || score < best_score)) {
+      best_score = score;
+      best = i;
+    }
+  }
+  const double limit = values[best] * kCentreReach * kHalf;
+  double sum = 0.0;
+  int32_t count = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    if (kSmallestRatio <= values[j] && values[j] <= limit) {
+      sum += values[j];
+      ++count;
+    }
+  }
+  const double mean = count > 0 ? sum / count : 0.0;
+  return (mean + values[best]) * kHalf;
+}
+
+int32_t StrokeWidth(const Region& region, const MonoBitmap* page, int32_t* stroke) {
+  *stroke = 0;
+  // The scan starts at the byte that holds the region's left edge.
+  const int32_t xa = std::max(region.left, 0) / 8 * 8;
+  const int32_t len = std::min(region.right, page->width) - xa;
+  if (len <= 0) return 0;
+  ScratchArray<int32_t> histogram = AllocateScratch<int32_t>(static_cast<int64_t>(len) + 1);
+  ScratchArray<int32_t> list = AllocateScratch<int32_t>(TransitionListCapacity(len));
+  if (!histogram || !list) return 1;
+  // The bottom row is not scanned.
+  const int32_t end = std::min(region.bottom, page->height);
+  for (int32_t y = std::max(region.top, 0); y < end; ++y) {
+    const int32_t n = RowTransitions(RowAt(*page, y) + xa / 8, len, page->polarity, list.get());
+    for (int32_t j = 0; n > 5 && j < (n - 4) / 2; ++j) ++histogram[list[2 * j + 2] - list[2 * j + 1]];
+  }
+  *stroke = HistogramMode(histogram.get(), len, len / kStrokeRadiusDivisor);
+  return 0;
+}
+
+bool SeparatorBetween(const Region& p, const Region& q, const SeparatorBox& separator) {
+  const int32_t c0 = std::max(p.left, q.left);
+  const int32_t c1 = std::min(p.right, q.right);
+  if (c1 <= c0) return false;
+  if (!(c0 <= separator.right - 1 && separator.left <= c1 - 1)) return false;
+  int32_t lo = 0;
+  int32_t hi = 0;
+  if (q.top > p.bottom) {
+    lo = p.bottom;
+    hi = q.top;
+  } else if (p.top > q.bottom) {
+    lo = q.bottom;
+    hi = p.top;
+  } else {
+    lo = std::max(p.top, q.top);
+    hi = std::min(p.bottom, q.bottom);
+  }
+  return lo <= separator.bottom && separator.top <= hi;
+}
+
+bool RegionsStack(const Region& p, const Region& q, const SeparatorBoxList* separators,
+                  double factor) {
+  if (!ColumnsMeet(p, q)) return false;
+  for (int32_t s = 0; separators != nullptr && s < separators->count; ++s) {
+    if (SeparatorBetween(p, q, separators->items[s])) return false;
+  }
+  const int32_t hmax = std::max(RegionHeight(p), RegionHeight(q));
+  const int32_t hmin = std::min(RegionHeight(p), RegionHeight(q));
+  if (!(hmin * kHeightSpread >= hmax)) return false;
+  const int64_t smin = std::min(p.stroke, q.stroke);
+  const int64_t smax = std::max(p.stroke, q.stroke);
+  if ((smin + 1) * 1000 / (smax + 1) < kStrokeSimilarityPerMille) return false;
+  const int64_t distance = std::llabs(static_cast<int64_t>(q.top) - p.bottom);
+  return static_cast<double>(distance) <= std::trunc(hmax * factor);
+}
+
+int32_t StackLines(RegionList* regions, LineList* lines, const MonoBitmap* page,
+                   const SeparatorBoxList* separators, RegionList* stacked) {
+  *stacked = RegionList{};
+  LineSpacing spacing{};
+  if (MeasureLineSpacing(regions, &spacing) != 0) return 1;
+  // Without a factor no two regions share columns, and none is needed.
+  const double factor = spacing.has_value ? spacing.factor : 0.0;
+  const int32_t n = regions->count;
+  for (int32_t i = 0; i < n; ++i) {
+    Region& region = regions->items[i];
+    region.label = i;
+    if (StrokeWidth(region, page, &region.stroke) != 0) return 1;
+  }
+  ScratchArray<int32_t> labels = AllocateScratch<int32_t>(n);
+  if (!labels) return 1;
+  for (int32_t k = 0; k < n; ++k) labels[k] = k;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      const Region& p = regions->items[i];
+      const Region& q = regions->items[j];
+      if (RegionsStack(p, q, separators, factor) || RegionsStack(q, p, separators, factor)) {
+        JoinLabelSets(labels.get(), i, j);
+      }
+    }
+  }
+  return CollectRegionSets(regions, labels.get(), lines, stacked);
+}
+
+}  // namespace orvalo

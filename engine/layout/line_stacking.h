@@ -17,11 +17,16 @@ struct LineSpacing {
   double factor;
 };
 
+// Writes each input region's stroke and set into its fields. `separators` may
+// be null. Status 0, or 1 when memory runs out (the output is then empty).
 int32_t StackLines(RegionList* regions, LineList* lines, const MonoBitmap* page,
                    const SeparatorBoxList* separators, RegionList* stacked);
+// Status 0, or 1 when memory runs out.
 int32_t MeasureLineSpacing(const RegionList* regions, LineSpacing* spacing);
 double RobustCentre(const double* values, int32_t n);
+// The modal ink-run length over the region's rows but its last. Status 0 or 1.
 int32_t StrokeWidth(const Region& region, const MonoBitmap* page, int32_t* stroke);
+// Whether q may stack under p; `factor` is the page's line spacing factor.
 bool RegionsStack(const Region& p, const Region& q, const SeparatorBoxList* separators,
                   double factor);
 bool SeparatorBetween(const Region& p, const Region& q, const SeparatorBox& separator);
