@@ -1,0 +1,27 @@
+// The pixel operations behind CxImage that are not reading or writing a file:
+// reduction to 1 bit, packed-bitmap exchange, and flattening transparency.
+#pragma once
+
+#include <string>
+
+#include "core/pixel_image.h"
+#include "global_memory.h"
+
+namespace orvalo::imaging {
+
+// A 1-bit copy of `source`, palette entry 0 black and entry 1 white; each
+// pixel takes the nearer entry by squared RGB distance, black on a tie.
+bool ReduceToMono(const PixelImage& source, PixelImage& mono, std::string& error);
+
+// A new global memory block with the image as a packed bitmap; null when the
+// image is empty or memory is short.
+HGLOBAL PixelsToDibBlock(const PixelImage& image);
+// The image held by a packed bitmap in a block; false for a null, empty or
+// unusable block.
+bool DibBlockToPixels(HGLOBAL block, PixelImage& image, std::string& error);
+
+// Blends every pixel's alpha over `background`, paints the transparent palette
+// entry in it, and drops the transparency: 32-bit images become 24-bit.
+void FlattenTransparency(PixelImage& image, ImageColour background);
+
+}  // namespace orvalo::imaging

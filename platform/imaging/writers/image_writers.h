@@ -1,0 +1,28 @@
+// Encoding an image into the bytes of a file, chosen by the file's extension.
+// Encoders write to memory; the caller puts the bytes on disk in one step.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/pixel_image.h"
+
+namespace orvalo::imaging {
+
+// .png, .tif/.tiff, .bmp, .pbm/.pgm/.ppm/.pnm, .jpg/.jpeg, case folded.
+bool EncodeForPath(const PixelImage& image, const std::string& path,
+                   std::vector<uint8_t>& out, std::string& error);
+
+bool EncodePng(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
+bool EncodeJpeg(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
+bool EncodeBmp(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
+// `kind` is the magic number's digit: 4 (bitmap), 5 (grey), 6 (colour), or 0
+// for the one that fits the image.
+bool EncodePnm(const PixelImage& image, int kind, std::vector<uint8_t>& out, std::string& error);
+// Every image a page of one TIFF file.
+bool EncodeTiffPages(std::span<const PixelImage* const> pages, std::vector<uint8_t>& out,
+                     std::string& error);
+
+}  // namespace orvalo::imaging
