@@ -35,6 +35,24 @@ bool AllocatePixels(PixelImage& image, uint32_t width, uint32_t height, uint32_t
   return true;
 }
 
+bool DropAlphaChannel(PixelImage& image, std::string& error) {
+  PixelImage narrow;
+  if (!AllocatePixels(narrow, image.width, image.height, 24, error)) return false;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const uint8_t* in = image.Row(y);
+    uint8_t* out = narrow.Row(y);
+    for (uint32_t x = 0; x < image.width; ++x) {
+      out[x * 3] = in[x * 4];
+      out[x * 3 + 1] = in[x * 4 + 1];
+      out[x * 3 + 2] = in[x * 4 + 2];
+    }
+  }
+  image.pixels = std::move(narrow.pixels);
+  image.stride = narrow.stride;
+  image.bpp = 24;
+  return true;
+}
+
 std::vector<ImageColour> GreyPalette(uint32_t count) {
   std::vector<ImageColour> palette(count);
   for (uint32_t i = 0; i < count; ++i) {

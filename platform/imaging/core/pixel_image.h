@@ -54,6 +54,10 @@ bool StrideFor(uint32_t width, uint32_t bpp, size_t& stride);
 bool AllocatePixels(PixelImage& image, uint32_t width, uint32_t height, uint32_t bpp,
                     std::string& error);
 
+// Turns a 32-bit image into 24-bit by dropping alpha; false (image unchanged)
+// only when memory is refused.
+bool DropAlphaChannel(PixelImage& image, std::string& error);
+
 // A palette of `count` greys from black to white.
 std::vector<ImageColour> GreyPalette(uint32_t count);
 

@@ -180,16 +180,7 @@ void DropEmptyAlpha(PixelImage& image, std::string& error) {
       if (row[x * 4 + 3] != 0) return;
     }
   }
-  PixelImage narrow;
-  if (!AllocatePixels(narrow, image.width, image.height, 24, error)) return;
-  for (uint32_t y = 0; y < image.height; ++y) {
-    const uint8_t* in = image.Row(y);
-    uint8_t* out = narrow.Row(y);
-    for (uint32_t x = 0; x < image.width; ++x) std::copy_n(in + x * 4, 3, out + x * 3);
-  }
-  image.pixels = std::move(narrow.pixels);
-  image.stride = narrow.stride;
-  image.bpp = 24;
+  DropAlphaChannel(image, error);
 }
 
 }  // namespace
