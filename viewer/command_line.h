@@ -1,0 +1,24 @@
+// What the command line asks the viewer to do at start-up: nothing, a new
+// empty document, open a file, or print a file and quit.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orvalo::viewer {
+
+class CCommandLineInfo {
+ public:
+  enum ShellCommand { FileNew, FileOpen, FilePrint, FileNothing };
+
+  ShellCommand m_nShellCommand = FileNew;
+  QString m_strFileName;
+};
+
+// Reads the arguments (without the program name) into info. The first
+// argument that is not a flag is the file; "/p", "-p" and "--print" ask to
+// print it without the print dialog. Unknown flags are ignored. With no file
+// the shell command stays as it was.
+void ParseCommandLine(const QStringList& arguments, CCommandLineInfo& info);
+
+}  // namespace orvalo::viewer

@@ -1,0 +1,202 @@
+// The view on screen. Qt paints through a back buffer already, so a repaint
+// draws straight into the exposed region: white, then the grey hatch over the
+// image's area (or the whole window, if larger), then the image at its
+// natural size. The hatch's pattern is anchored to the image's origin, so it
+// moves with the image while scrolling. Scroll bars page by a tenth of the
+// image and step by a tenth of that, as the classic scrolling view does.
+#include "tavik_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "child_frame.h"
+#include "resources/resource.h"
+#include "tavik_doc.h"
+
+namespace orvalo::viewer {
+namespace {
+
+const QColor kHatchColour(191, 191, 191);
+const QColor kBackgroundColour(Qt::white);
+// Page steps are this fraction of the total size, line steps this fraction of a page.
+constexpr int kStepDivisor = 10;
+// A fitted window shows this many pixels of background right of and below the image.
+constexpr int kFitMargin = 4;
+// A fitted window keeps this far from the main window's right and bottom edges.
+constexpr int kFitRoom = 12;
+
+QSize ImageSize(const CxImage* image) {
+  if (!image) {
+    return {};
+  }
+  return {static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight())};
+}
+
+}  // namespace
+
+CTavikView::CTavikView(CTavikDoc* document, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_pDocument(document),
+      m_backgroundBrush(kHatchColour, Qt::DiagCrossPattern) {
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { PageScrollBar(action, true); });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { PageScrollBar(action, false); });
+  m_pDocument->AddView(this);
+}
+
+CTavikView::~CTavikView() {
+  if (m_pDocument) {
+    m_pDocument->RemoveView(this);
+  }
+}
+
+CChildFrame* CTavikView::GetParentFrame() const {
+  for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+    if (auto* frame = qobject_cast<CChildFrame*>(widget)) {
+      return frame;
+    }
+  }
+  return nullptr;
+}
+
+void CTavikView::OnInitialUpdate() {
+  OnUpdate(nullptr, 0);
+}
+
+void CTavikView::OnUpdate(CTavikView* /*sender*/, int hint) {
+  const CxImage* image = m_pDocument->GetImage();
+  if (image && hint == HINT_NEW_IMAGE) {
+    const QPoint oldPosition = GetScrollPosition();
+    const QSize oldTotal = m_totalSize;
+    SetScrollSizes(ImageSize(image));
+    if (oldTotal.width() != 0 && oldTotal.height() != 0) {
+      KeepScrollProportion(oldTotal, oldPosition);
+    }
+    CChildFrame* frame = GetParentFrame();
+    if (frame && !frame->isMinimized() && !frame->isMaximized()) {
+      FitChildFrameToImage();
+    }
+  } else if (image) {
+    SetScrollSizes(ImageSize(image));
+  }
+  viewport()->update();
+}
+
+// The frame's client area is this view's area inside its sunken edge, scroll
+// bars included.
+void CTavikView::KeepScrollProportion(QSize oldTotal, QPoint oldPosition) {
+  const QRect client = contentsRect();
+  const int x = m_totalSize.width() > client.width()
+                    ? m_totalSize.width() * oldPosition.x() / oldTotal.width()
+                    : 0;
+  const int y = m_totalSize.height() > client.height()
+                    ? m_totalSize.height() * oldPosition.y() / oldTotal.height()
+                    : 0;
+  horizontalScrollBar()->setValue(x);
+  verticalScrollBar()->setValue(y);
+}
+
+// Sizes the window so that its client area is the image plus a margin, but
+// no wider or higher than the room between the window's top-left corner and
+// the main window's far edges. A hidden window is fitted when it is shown.
+void CTavikView::FitChildFrameToImage() {
+  CChildFrame* frame = GetParentFrame();
+  if (!frame) {
+    return;
+  }
+  if (!frame->isVisible()) {
+    m_bFitWhenShown = true;
+    return;
+  }
+  m_bFitWhenShown = false;
+  const QWidget* mainFrame = frame->window();
+  const QRect m = mainFrame->rect();
+  const QRect M = mainFrame->frameGeometry();
+  const QRect F(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+  const QRect c = contentsRect();
+  const int maxWidth = m.width() + M.left() - F.left() - kFitRoom;
+  const int maxHeight = m.height() + M.top() - F.top() - kFitRoom;
+  const int width = std::min(maxWidth, m_totalSize.width()) + F.width() - c.width() + kFitMargin;
+  const int height =
+      std::min(maxHeight, m_totalSize.height()) + F.height() - c.height() + kFitMargin;
+  frame->resize(width, height);
+}
+
+void CTavikView::OnFrameShown() {
+  CChildFrame* frame = GetParentFrame();
+  if (m_bFitWhenShown && frame && !frame->isMinimized() && !frame->isMaximized()) {
+    FitChildFrameToImage();
+  }
+  m_bFitWhenShown = false;
+}
+
+void CTavikView::SetScrollSizes(QSize total) {
+  m_totalSize = total;
+  m_pageSize = total / kStepDivisor;
+  m_lineSize = m_pageSize / kStepDivisor;
+  UpdateScrollBars();
+}
+
+QPoint CTavikView::GetScrollPosition() const {
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CTavikView::UpdateScrollBars() {
+  const QSize room = viewport()->size();
+  QScrollBar* horizontal = horizontalScrollBar();
+  horizontal->setRange(0, std::max(0, m_totalSize.width() - room.width()));
+  horizontal->setPageStep(room.width());
+  horizontal->setSingleStep(std::max(1, m_lineSize.width()));
+  QScrollBar* vertical = verticalScrollBar();
+  vertical->setRange(0, std::max(0, m_totalSize.height() - room.height()));
+  vertical->setPageStep(room.height());
+  vertical->setSingleStep(std::max(1, m_lineSize.height()));
+}
+
+// The slider's length shows the visible part, but a page click moves by a
+// tenth of the image.
+void CTavikView::PageScrollBar(int action, bool horizontal) {
+  QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+  const int page = std::max(1, horizontal ? m_pageSize.width() : m_pageSize.height());
+  if (action == QAbstractSlider::SliderPageStepAdd) {
+    bar->setSliderPosition(bar->value() + page);
+  } else if (action == QAbstractSlider::SliderPageStepSub) {
+    bar->setSliderPosition(bar->value() - page);
+  }
+}
+
+void CTavikView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void CTavikView::scrollContentsBy(int dx, int dy) {
+  viewport()->scroll(dx, dy);
+}
+
+void CTavikView::paintEvent(QPaintEvent* event) {
+  QPainter dc(viewport());
+  dc.setClipRegion(event->region());
+  dc.translate(-GetScrollPosition());
+  OnDraw(dc);
+}
+
+void CTavikView::DrawOnScreen(QPainter& dc) {
+  const QRect area = dc.clipBoundingRect().toAlignedRect();
+  dc.fillRect(area, kBackgroundColour);
+  const QRect hatched(QPoint(0, 0), viewport()->size().expandedTo(m_totalSize));
+  dc.setBrushOrigin(0, 0);
+  dc.fillRect(hatched & area, m_backgroundBrush);
+  const QImage& image = m_pDocument->GetDisplayImage();
+  const QRect source = area & image.rect();
+  if (!source.isEmpty()) {
+    dc.drawImage(source.topLeft(), image, source);
+  }
+}
+
+}  // namespace orvalo::viewer
