@@ -71,8 +71,10 @@ struct LineList {
   TextLine* items;
 };
 
-// Status 0; 1 memory; 2 memory while numbering labels; 3 page or lines
-// missing; 4 nothing to group.
+// Status 0; 1 memory; 2 memory while numbering labels; 3 a record is
+// missing (nothing is written); 4 nothing to group: no ink, or no component
+// larger than max(min_size, 2). When the scanning stage fails all three
+// outputs are empty; when line building fails only `lines` is.
 int32_t ExtractComponents(const MonoBitmap* page, LineList* lines, int32_t min_size,
                           ComponentList* components, PageScan* scan);
 void FreeComponentList(ComponentList* list);

@@ -3,9 +3,9 @@
 //
 // Each run of a row is compared with the runs of the row above through a scan
 // position that only moves forward, so the pass visits runs and never pixels.
-// Touching runs join their label classes; because every row's labels are
-// replaced by their roots before the next row is read, root lookups stay
-// short. Labels are handed out in reading order and classes are numbered by
+// Touching runs join their label classes; lookups compress the paths they
+// walk and every row's labels are replaced by their roots before the next
+// row is read, so root lookups stay short. Labels are handed out in reading order and classes are numbered by
 // their smallest label, so component numbers follow the order in which each
 // component's first pixel is met.
 #include "labelling.h"
@@ -21,6 +21,10 @@ namespace orvalo {
 
 namespace {
 
+// An empty box ready to be grown by unions, in no line yet.
+constexpr int32_t kBoxStart = std::numeric_limits<int32_t>::max();
+constexpr InkComponent kNewComponent{kBoxStart, 0, kBoxStart, 0, -1, -1, 0};
+
 // Runs on adjacent rows touch when they share a column or meet at a corner
 // (`end` is exclusive).
 bool RunsTouch(const InkRun& upper, const InkRun& lower) {
@@ -29,29 +33,29 @@ bool RunsTouch(const InkRun& upper, const InkRun& lower) {
 
 // Joins the classes of the runs first .. last of the row above, which all
 // touch one run, under the smallest of their roots, and returns that root.
-int32_t JoinTouchingRuns(const RowRuns& above, int32_t first, int32_t last, int32_t* labels) {
-  int32_t smallest = LabelRootCompressing(labels, above.runs[first].component);
+int32_t JoinTouchingRuns(RowRuns* above, int32_t first, int32_t last, int32_t* labels) {
+  int32_t smallest = LabelRootCompressing(labels, above->runs[first].component);
   for (int32_t k = first + 1; k <= last; ++k) {
-    smallest = std::min(smallest, LabelRootCompressing(labels, above.runs[k].component));
+    smallest = std::min(smallest, LabelRootCompressing(labels, above->runs[k].component));
   }
   for (int32_t k = first; k <= last; ++k) {
-    labels[LabelRootCompressing(labels, above.runs[k].component)] = smallest;
-    above.runs[k].component = smallest;
+    labels[LabelRootCompressing(labels, above->runs[k].component)] = smallest;
+    above->runs[k].component = smallest;
   }
   return smallest;
 }
 
 // Labels the runs of `row` against the already labelled runs of `above`.
 // `next_label` is the first unused label.
-void LabelRow(const RowRuns& above, RowRuns* row, int32_t* labels, int32_t* next_label) {
+void LabelRow(RowRuns* above, RowRuns* row, int32_t* labels, int32_t* next_label) {
   int32_t scan = 0;
   for (int32_t r = 0; r < row->run_count; ++r) {
     InkRun& run = row->runs[r];
     int32_t first = scan;
-    while (first < above.run_count && above.runs[first].end < run.start) ++first;
-    if (first < above.run_count && RunsTouch(above.runs[first], run)) {
+    while (first < above->run_count && above->runs[first].end < run.start) ++first;
+    if (first < above->run_count && RunsTouch(above->runs[first], run)) {
       int32_t last = first;
-      while (last + 1 < above.run_count && RunsTouch(above.runs[last + 1], run)) ++last;
+      while (last + 1 < above->run_count && RunsTouch(above->runs[last + 1], run)) ++last;
       run.component = JoinTouchingRuns(above, first, last, labels);
       scan = last;  // the last run above may touch the next run of this row too
     } else {
@@ -69,24 +73,16 @@ void LabelRow(const RowRuns& above, RowRuns* row, int32_t* labels, int32_t* next
 // Gives every run a provisional label and returns the first unused label.
 int32_t LabelRuns(const RunTable& table, int32_t* labels) {
   int32_t next_label = 1;
-  const RowRuns empty_row{0, nullptr};
+  RowRuns nothing_above{0, nullptr};
   for (int32_t y = 0; y < table.row_count; ++y) {
-    LabelRow(y == 0 ? empty_row : table.rows[y - 1], &table.rows[y], labels, &next_label);
+    LabelRow(y == 0 ? &nothing_above : &table.rows[y - 1], &table.rows[y], labels, &next_label);
   }
   return next_label;
 }
 
 // Writes each run's component number and grows the components' boxes.
 void CollectComponents(const RunTable& table, const int32_t* classes, ComponentList* components) {
-  for (int32_t i = 0; i < components->count; ++i) {
-    components->items[i] = InkComponent{std::numeric_limits<int32_t>::max(),
-                                        0,
-                                        std::numeric_limits<int32_t>::max(),
-                                        0,
-                                        -1,
-                                        -1,
-                                        0};
-  }
+  for (int32_t i = 0; i < components->count; ++i) components->items[i] = kNewComponent;
   for (int32_t y = 0; y < table.row_count; ++y) {
     const RowRuns& row = table.rows[y];
     for (int32_t r = 0; r < row.run_count; ++r) {

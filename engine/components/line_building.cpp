@@ -101,7 +101,8 @@ void FindRowFollowers(const PageScan& scan, const ComponentList& components, Lin
   }
 }
 
-// Steps up the chains: every entry joins the set of its neighbour.
+// Numbers the chains: in entry order, every entry takes the root of its
+// neighbour's set as its parent.
 int32_t NumberChains(const LinkTable& table, int32_t* labels) {
   for (int32_t i = 0; i < table.count; ++i) labels[i] = i;
   for (int32_t i = 0; i < table.count; ++i) {

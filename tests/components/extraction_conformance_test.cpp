@@ -2,9 +2,9 @@
 // four quarter turns, against the golden figures recorded for them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -34,10 +34,10 @@ std::string ReadText(const std::string& path) {
 
 // The integer a golden file gives for `key`, or -1 when it has none.
 int64_t GoldenNumber(const std::string& json, const std::string& key) {
-  const std::regex pattern("\"" + key + "\"\\s*:\\s*(-?[0-9]+)");
-  std::smatch match;
-  if (!std::regex_search(json, match, pattern)) return -1;
-  return std::stoll(match[1].str());
+  const std::string quoted = "\"" + key + "\":";
+  const size_t at = json.find(quoted);
+  if (at == std::string::npos) return -1;
+  return std::strtoll(json.c_str() + at + quoted.size(), nullptr, 10);
 }
 
 class ExtractionConformance : public ::testing::TestWithParam<GoldenCase> {};
