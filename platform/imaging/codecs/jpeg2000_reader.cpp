@@ -193,6 +193,7 @@ bool DecodeJpeg2000(Bytes bytes, uint32_t, PixelImage& image, std::string& error
   if (depth == 8) image.palette = GreyPalette(256);
   StorePixels(*session.image, image);
   if (jp2) ReadJp2Resolution(bytes, image.xdpi, image.ydpi);
+  image.format = static_cast<uint32_t>(jp2 ? ImageFormat::kJp2 : ImageFormat::kJpc);
   return true;
 }
 

@@ -89,11 +89,10 @@ bool ReadPalette(TIFF* tiff, const TiffPage& page, PixelImage& image) {
   if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) == 0) return false;
   // libtiff checked that the map holds 2^bits entries per channel.
   const size_t entries = size_t{1} << page.bits;
+  auto to_8_bits = [](uint16_t value) { return static_cast<uint8_t>((value * 255u + 32767) / 65535); };
   image.palette.assign(image.bpp == 1 ? 2 : 256, ImageColour{0, 0, 0, 255});
   for (size_t i = 0; i < entries && i < image.palette.size(); ++i) {
-    image.palette[i] = ImageColour{static_cast<uint8_t>(blue[i] >> 8),
-                                   static_cast<uint8_t>(green[i] >> 8),
-                                   static_cast<uint8_t>(red[i] >> 8), 255};
+    image.palette[i] = ImageColour{to_8_bits(blue[i]), to_8_bits(green[i]), to_8_bits(red[i]), 255};
   }
   return true;
 }

@@ -19,7 +19,8 @@ bool TryCodec(const FormatCodec& codec, std::span<const uint8_t> bytes, uint32_t
   }
   PixelImage decoded;
   if (!codec.decode(bytes, page, decoded, error)) return false;
-  decoded.format = static_cast<uint32_t>(codec.format);
+  // A decoder that serves two codes (JPEG 2000) names the one it found.
+  if (decoded.format == 0) decoded.format = static_cast<uint32_t>(codec.format);
   image = std::move(decoded);
   return true;
 }

@@ -120,22 +120,22 @@ void StoreLine(const PcxHeader& h, const std::vector<uint8_t>& line, uint8_t* ou
 }
 
 void SetPalette(Bytes bytes, const PcxHeader& h, PixelImage& image) {
-  if (image.bpp == 1) {
-    image.palette = {ImageColour{0, 0, 0, 255}, ImageColour{255, 255, 255, 255}};
-    return;
-  }
-  if (image.bpp != 8) return;
-  image.palette.assign(256, ImageColour{0, 0, 0, 255});
+  if (image.bpp == 24) return;
+  image.palette.assign(image.bpp == 1 ? 2 : 256, ImageColour{0, 0, 0, 255});
   const bool trailing = h.PixelBits() == 8 && bytes.size() >= kHeaderSize + kTrailingPaletteSize &&
                         bytes[bytes.size() - kTrailingPaletteSize] == kPaletteMarker;
   ByteCursor c(bytes);
   c.Seek(trailing ? bytes.size() - kTrailingPaletteSize + 1 : kHeaderPaletteAt);
-  const size_t entries = trailing ? 256 : 16;
+  const size_t entries = trailing ? 256 : std::min<size_t>(16, image.palette.size());
   for (size_t i = 0; i < entries; ++i) {
     const uint8_t red = c.U8(), green = c.U8(), blue = c.U8();
     image.palette[i] = ImageColour{blue, green, red, 255};
   }
-  if (h.PixelBits() == 8 && !trailing) image.palette = GreyPalette(256);
+  // Old writers leave the header palette empty for 1-bit images: black on white.
+  const bool no_bilevel_palette = image.bpp == 1 && image.palette[0] == image.palette[1];
+  if (no_bilevel_palette || (h.PixelBits() == 8 && !trailing)) {
+    image.palette = GreyPalette(image.bpp == 1 ? 2 : 256);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// Every format the kit reads, from a small file made by ImageMagick at test
+// time: size, depth, resolution and every pixel (against ImageMagick's own
+// decoding of the same file), then the same bytes under a name that says
+// nothing (code 0) and under a wrong format code.
+#include <gtest/gtest.h>
+
+#include "image_formats.h"
+#include "imaging_test_support.h"
+
+namespace orvalo::imaging::testing {
+namespace {
+
+constexpr uint32_t kWidth = 13;  // odd, so rows need padding at every depth
+constexpr uint32_t kHeight = 7;
+constexpr int32_t kFileDpi = 300;
+constexpr int32_t kDefaultDpi = 96;
+
+enum class Source { kColour, kGrey, kBilevel };
+
+struct ReadCase {
+  const char* name;
+  Source source;
+  const char* output;   // ImageMagick's output, with a format prefix where needed
+  const char* options;  // options before the output
+  uint32_t bpp;
+  int tolerance;        // largest channel difference allowed
+  bool keeps_dpi;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c.name; }
+
+const ReadCase kCases[] = {
+    {"BmpV5Header", Source::kColour, "out.bmp", "-type TrueColor", 24, 0, true},
+    {"Bmp40Header", Source::kColour, "BMP3:out.bmp", "-type TrueColor", 24, 0, true},
+    {"BmpPalette", Source::kColour, "BMP3:out.bmp", "-colors 200 -type Palette", 8, 0, true},
+    {"BmpRle8", Source::kColour, "BMP3:out.bmp", "-colors 200 -type Palette -compress RLE", 8, 0, true},
+    {"BmpFourBit", Source::kColour, "BMP3:out.bmp", "-colors 16 -type Palette", 8, 0, true},
+    {"BmpBilevel", Source::kBilevel, "BMP3:out.bmp", "-type Bilevel", 1, 0, true},
+    {"Gif", Source::kColour, "out.gif", "-colors 64", 8, 0, false},
+    {"GifInterlaced", Source::kColour, "out.gif", "-colors 64 -interlace GIF", 8, 0, false},
+    {"Jpeg", Source::kColour, "out.jpg", "-quality 95", 24, 3, true},
+    {"JpegGrey", Source::kGrey, "out.jpg", "-quality 95", 8, 3, true},
+    {"JpegProgressive", Source::kColour, "out.jpg", "-interlace JPEG", 24, 3, true},
+    {"Png24", Source::kColour, "PNG24:out.png", "", 24, 0, true},
+    {"Png32", Source::kColour, "PNG32:out.png", "", 32, 0, true},
+    {"PngPalette", Source::kColour, "PNG8:out.png", "-colors 50", 8, 0, true},
+    {"PngBilevel", Source::kBilevel, "out.png", "-type Bilevel", 1, 0, true},
+    {"PngGrey16", Source::kGrey, "PNG48:out.png", "-type Grayscale -depth 16", 24, 1, true},
+    {"PngInterlaced", Source::kColour, "PNG24:out.png", "-interlace PNG", 24, 0, true},
+    {"Icon", Source::kColour, "out.ico", "", 32, 0, true},
+    {"TiffLzw", Source::kColour, "out.tif", "-compress LZW", 24, 0, true},
+    {"TiffGroup4", Source::kBilevel, "out.tif", "-compress Group4", 1, 0, true},
+    {"TiffGroup3", Source::kBilevel, "out.tif", "-compress Fax", 1, 0, true},
+    {"TiffGrey", Source::kGrey, "out.tif", "-compress Zip", 8, 0, true},
+    // 16-bit colour map entries: ImageMagick truncates to 8 bits, the kit rounds.
+    {"TiffPalette", Source::kColour, "out.tif", "-colors 30 -type Palette", 8, 1, true},
+    {"TiffJpegYCbCr", Source::kColour, "out.tif", "-compress JPEG", 24, 4, true},
+    {"TiffTiled", Source::kColour, "out.tif", "-compress LZW -define tiff:tile-geometry=16x16", 24, 0, true},
+    {"Tga", Source::kColour, "out.tga", "", 24, 0, false},
+    {"TgaRle", Source::kColour, "out.tga", "-compress RLE", 24, 0, false},
+    {"TgaPalette", Source::kColour, "out.tga", "-colors 20 -type Palette", 8, 0, false},
+    {"TgaGrey", Source::kGrey, "out.tga", "", 8, 0, false},
+    {"Pcx", Source::kColour, "out.pcx", "", 24, 0, true},
+    {"PcxPalette", Source::kColour, "out.pcx", "-colors 40 -type Palette", 8, 0, true},
+    {"Wbmp", Source::kBilevel, "out.wbmp", "", 1, 0, false},
+    {"Jp2", Source::kColour, "out.jp2", "-quality 100", 24, 2, false},
+    {"CodeStream", Source::kColour, "out.j2k", "-quality 100", 24, 2, false},
+    {"Pgx", Source::kGrey, "out.pgx", "", 8, 0, false},
+    {"Ppm", Source::kColour, "out.ppm", "", 24, 0, false},
+    {"PpmText", Source::kColour, "out.ppm", "-compress none", 24, 0, false},
+    {"Pgm", Source::kGrey, "out.pgm", "", 8, 0, false},
+    {"PgmText", Source::kGrey, "out.pgm", "-compress none", 8, 0, false},
+    {"Pbm", Source::kBilevel, "out.pbm", "", 1, 0, false},
+    {"PbmText", Source::kBilevel, "out.pbm", "-compress none", 1, 0, false},
+    {"SunRaster", Source::kColour, "out.ras", "", 24, 0, false},
+    {"SunRasterPalette", Source::kColour, "out.ras", "-colors 30 -type Palette", 8, 0, false},
+    {"SunRasterBilevel", Source::kBilevel, "out.ras", "", 1, 0, false},
+    {"SunRasterEncoded", Source::kColour, "out.ras", "-compress RLE", 24, 0, false},
+};
+
+class ReadFormat : public ::testing::TestWithParam<ReadCase> {
+ protected:
+  // Makes the case's file and returns its path.
+  std::string MakeFile() {
+    const ReadCase& c = GetParam();
+    std::string source;
+    if (c.source == Source::kBilevel) {
+      // From a two-colour palette image ImageMagick writes every format at 1 bit.
+      const std::string pbm = folder_.Path("pattern.pbm");
+      WriteText(pbm, PatternPbm(kWidth, kHeight));
+      source = folder_.Path("pattern.gif");
+      EXPECT_TRUE(Convert("'" + pbm + "' '" + source + "'"));
+    } else {
+      source = folder_.Path("pattern.ppm");
+      WriteText(source, PatternPpm(kWidth, kHeight));
+    }
+    std::string output = c.output;
+    const size_t colon = output.find(':');
+    const std::string name = colon == std::string::npos ? output : output.substr(colon + 1);
+    const std::string prefix = colon == std::string::npos ? "" : output.substr(0, colon + 1);
+    const std::string grey = c.source == Source::kGrey ? "-colorspace Gray " : "";
+    const std::string path = folder_.Path(name);
+    EXPECT_TRUE(Convert("'" + source + "' " + grey + "-density 300 -units PixelsPerInch " +
+                        c.options + " '" + prefix + path + "'"));
+    return path;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_P(ReadFormat, ReadsSizeDepthResolutionAndPixels) {
+  const ReadCase& c = GetParam();
+  const std::string path = MakeFile();
+  const uint32_t code = FormatCodeForExtension(std::filesystem::path(path).extension().string().substr(1));
+  CxImage image(path, code);
+  ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+  EXPECT_EQ(image.GetWidth(), kWidth);
+  EXPECT_EQ(image.GetHeight(), kHeight);
+  EXPECT_EQ(image.GetBpp(), c.bpp);
+  EXPECT_EQ(image.GetXDPI(), c.keeps_dpi ? kFileDpi : kDefaultDpi);
+  EXPECT_EQ(image.GetYDPI(), c.keeps_dpi ? kFileDpi : kDefaultDpi);
+  uint32_t width = 0;
+  uint32_t height = 0;
+  const std::vector<uint8_t> reference = MagickRgba(path, width, height);
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  EXPECT_LE(LargestDifference(image, reference), c.tolerance);
+}
+
+TEST_P(ReadFormat, RecognisesContentsUnderAnyName) {
+  const std::string path = MakeFile();
+  const std::string renamed = folder_.Path("renamed.dat");
+  std::filesystem::copy_file(path, renamed);
+  const CxImage expected(path, 0);
+  for (uint32_t code = 0; code < kFormatCodeCount; ++code) {
+    const CxImage image(renamed, code);
+    ASSERT_TRUE(image.IsValid()) << "code " << code << ": " << image.GetLastError();
+    EXPECT_EQ(image.GetType(), expected.GetType()) << "code " << code;
+    EXPECT_EQ(image.GetBpp(), GetParam().bpp) << "code " << code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReadFormat, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadMultiPageTiff, EveryPageIsReachable) {
+  TempFolder folder;
+  const std::string colour = folder.Path("colour.ppm");
+  const std::string bilevel = folder.Path("bilevel.pbm");
+  WriteText(colour, PatternPpm(kWidth, kHeight));
+  WriteText(bilevel, PatternPbm(kWidth + 4, kHeight));
+  const std::string path = folder.Path("pages.tif");
+  ASSERT_TRUE(Convert("'" + bilevel + "' '" + colour + "' '" + bilevel + "' -compress Group4 '" + path + "'"));
+  const CxImage first(path, 6);
+  ASSERT_TRUE(first.IsValid()) << first.GetLastError();
+  ASSERT_EQ(first.GetNumPages(), 3u);
+  const uint32_t widths[] = {kWidth + 4, kWidth, kWidth + 4};
+  for (uint32_t page = 0; page < 3; ++page) {
+    CxImage image;
+    ASSERT_TRUE(image.Load(path, 6, page)) << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), widths[page]);
+  }
+  CxImage beyond;
+  EXPECT_FALSE(beyond.Load(path, 6, 3));
+  EXPECT_STREQ(beyond.GetLastError(), "TIFF: page 4 not in the file (3 pages)");
+}
+
+TEST(ReadUnknown, GivesTheKitsTextForUnrecognisedContents) {
+  TempFolder folder;
+  const std::string path = folder.Path("notes.txt");
+  WriteText(path, "These are not the pixels you are looking for.\n");
+  const CxImage image(path, 0);
+  EXPECT_FALSE(image.IsValid());
+  EXPECT_STREQ(image.GetLastError(), "Decode: Unknown or wrong format");
+}
+
+TEST(ReadUnknown, KeepsTheGivenFormatsTextWhenNothingElseReads) {
+  TempFolder folder;
+  const std::string path = folder.Path("notes.png");
+  WriteText(path, "These are not the pixels you are looking for.\n");
+  const CxImage image(path, 4);
+  EXPECT_FALSE(image.IsValid());
+  EXPECT_STREQ(image.GetLastError(), "PNG: not a PNG file");
+}
+
+TEST(ReadUnknown, NamesAFileThatCannotBeOpened) {
+  const CxImage image("/nonexistent/folder/page.tif", 6);
+  EXPECT_FALSE(image.IsValid());
+  EXPECT_NE(std::string(image.GetLastError()).find("/nonexistent/folder/page.tif"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvalo::imaging::testing
