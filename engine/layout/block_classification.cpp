@@ -66,10 +66,14 @@ bool ConditionHolds(const BlockFeatures& features, const Condition& condition) {
   if (condition.feature == nullptr) return true;
   const double value = features.*condition.feature;
   switch (condition.compare) {
-    case Compare::kBelow: return value < condition.limit;
-    case Compare::kAbove: return value > condition.limit;
-    case Compare::kAtMost: return value <= condition.limit;
-    case Compare::kAtLeast: return value >= condition.limit;
+    case Compare::kBelow:
+      return value < condition.limit;
+    case Compare::kAbove:
+      return value > condition.limit;
+    case Compare::kAtMost:
+      return value <= condition.limit;
+    case Compare::kAtLeast:
+      return value >= condition.limit;
   }
   return false;
 }
@@ -102,7 +106,9 @@ class LineLists {
     const int64_t capacity = needed > 2 * capacity_ ? needed : 2 * capacity_;
     ScratchArray<int32_t> values = AllocateScratch<int32_t>(capacity);
     if (!values) return 1;
-    if (size_ > 0) std::memcpy(values.get(), values_.get(), static_cast<size_t>(size_) * sizeof(int32_t));
+    if (size_ > 0) {
+      std::memcpy(values.get(), values_.get(), static_cast<size_t>(size_) * sizeof(int32_t));
+    }
     values_ = std::move(values);
     capacity_ = capacity;
     return 0;
@@ -119,7 +125,8 @@ int32_t CollectRowLists(const MonoBitmap& bitmap, LineLists* lists) {
   ScratchArray<int32_t> scratch = AllocateScratch<int32_t>(TransitionListCapacity(bitmap.width));
   if (!scratch || lists->Start(bitmap.height) != 0) return 1;
   for (int32_t y = 0; y < bitmap.height; ++y) {
-    const int32_t n = RowTransitions(RowAt(bitmap, y), bitmap.width, bitmap.polarity, scratch.get());
+    const int32_t n =
+        RowTransitions(RowAt(bitmap, y), bitmap.width, bitmap.polarity, scratch.get());
     if (lists->Append(scratch.get(), n) != 0) return 1;
   }
   return 0;
@@ -158,9 +165,9 @@ struct ClassSums {
   int64_t pixels = 0;
   int64_t position_sum = 0;
   int64_t line_sum = 0;
-  double squares = 0.0;        // V: sum of (length - mean)^2
-  double position_dev = 0.0;   // DX: sum of |position - centre| per pixel
-  double line_dev = 0.0;       // DY: sum of |line - centre| x length per run
+  double squares = 0.0;       // V: sum of (length - mean)^2
+  double position_dev = 0.0;  // DX: sum of |position - centre| per pixel
+  double line_dev = 0.0;      // DY: sum of |line - centre| x length per run
 
   double Count() const { return static_cast<double>(runs) + 1.0; }
   double Pixels() const { return static_cast<double>(pixels) + 1.0; }
@@ -199,16 +206,17 @@ void SpreadRuns(const LineLists& lists, bool deviations, DirectionSums* sums) {
   const std::array<double, 2> line_centre = {sums->paper.LineCentre(), sums->ink.LineCentre()};
   const double runs_per_line = static_cast<double>(sums->runs) / lists.Count();
   for (int32_t k = 0; k < lists.Count(); ++k) {
-    const int32_t runs = VisitRuns(lists.Line(k), lists.Length(k), [&](int32_t s, int32_t e, bool ink) {
-      ClassSums& c = ink ? sums->ink : sums->paper;
-      const int32_t length = e - s;
-      const double t = length - mean[ink ? 1 : 0];
-      c.squares += t * t;
-      if (!deviations) return;
-      c.line_dev += std::fabs(k - line_centre[ink ? 1 : 0]) * length;
-      const double centre = position_centre[ink ? 1 : 0];
-      for (int32_t x = s; x < e; ++x) c.position_dev += std::fabs(x - centre);
-    });
+    const int32_t runs =
+        VisitRuns(lists.Line(k), lists.Length(k), [&](int32_t s, int32_t e, bool ink) {
+          ClassSums& c = ink ? sums->ink : sums->paper;
+          const int32_t length = e - s;
+          const double t = length - mean[ink ? 1 : 0];
+          c.squares += t * t;
+          if (!deviations) return;
+          c.line_dev += std::fabs(k - line_centre[ink ? 1 : 0]) * length;
+          const double centre = position_centre[ink ? 1 : 0];
+          for (int32_t x = s; x < e; ++x) c.position_dev += std::fabs(x - centre);
+        });
     sums->run_count_dev += std::fabs(runs - runs_per_line);
   }
 }

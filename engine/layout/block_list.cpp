@@ -69,8 +69,10 @@ int32_t ClassifyRegionBlocks(const RunTable& runs, const ComponentList& componen
   for (int32_t k = 0; k < regions.count && status == 0; ++k) {
     BlockFeatures features{};
     status = MeasureBlock(&bitmaps[k], &features);
-    blocks[k].kind = ClassifyBlock(features);
+    if (status == 0) blocks[k].kind = ClassifyBlock(features);
+    ReleaseMonoBitmap(&bitmaps[k]);
   }
+  // After a failure, the bitmaps not measured yet.
   ReleaseBitmaps(bitmaps.get(), regions.count);
   return status;
 }
@@ -101,8 +103,8 @@ int32_t CollectTallClusters(const LineList& lines, PageBlock* blocks) {
       const LineCluster& cluster = line.clusters[c];
       if (cluster.size_class != 2) continue;
       if (blocks != nullptr) {
-        blocks[count] = PageBlock{cluster.left, cluster.top, cluster.right, cluster.bottom,
-                                  0, nullptr, BLOCK_KIND_OTHER};
+        blocks[count] = PageBlock{cluster.left, cluster.top,     cluster.right, cluster.bottom, 0,
+                                  nullptr,      BLOCK_KIND_OTHER};
       }
       ++count;
     }
@@ -110,8 +112,8 @@ int32_t CollectTallClusters(const LineList& lines, PageBlock* blocks) {
   return count;
 }
 
-int32_t BuildBlockList(const RunTable& runs, const ComponentList& components,
-                       const LineList& lines, const RegionList& regions, PageBlockList* blocks) {
+int32_t BuildBlockList(const RunTable& runs, const ComponentList& components, const LineList& lines,
+                       const RegionList& regions, PageBlockList* blocks) {
   *blocks = PageBlockList{};
   const int32_t tall = CollectTallClusters(lines, nullptr);
   const int64_t total = static_cast<int64_t>(tall) + regions.count;
@@ -121,8 +123,8 @@ int32_t BuildBlockList(const RunTable& runs, const ComponentList& components,
   PageBlock* region_blocks = items + tall;
   for (int32_t k = 0; k < regions.count; ++k) {
     const Region& region = regions.items[k];
-    region_blocks[k] = PageBlock{region.left, region.top, region.right, region.bottom,
-                                 0, nullptr, BLOCK_KIND_OTHER};
+    region_blocks[k] = PageBlock{region.left, region.top, region.right,    region.bottom,
+                                 0,           nullptr,    BLOCK_KIND_OTHER};
   }
   if (ClassifyRegionBlocks(runs, components, lines, regions, region_blocks) != 0) {
     ReleaseMemory(items);

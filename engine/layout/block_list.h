@@ -29,7 +29,7 @@ int32_t CollectTallClusters(const LineList& lines, PageBlock* blocks);
 
 // The tall clusters' blocks followed by the classified blocks of the regions.
 // Status 0, or 1 when memory runs out (the list is then empty).
-int32_t BuildBlockList(const RunTable& runs, const ComponentList& components,
-                       const LineList& lines, const RegionList& regions, PageBlockList* blocks);
+int32_t BuildBlockList(const RunTable& runs, const ComponentList& components, const LineList& lines,
+                       const RegionList& regions, PageBlockList* blocks);
 
 }  // namespace orvalo

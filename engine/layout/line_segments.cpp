@@ -70,8 +70,7 @@ int32_t ThresholdFromModes(int32_t gap_mode, int32_t height_mode) {
 
 // The gap above which a line is cut, from the gaps and heights of its n
 // clusters of size class 1. Status 0 or 1.
-int32_t SplitThreshold(const int32_t* gaps, const int32_t* heights, int32_t n,
-                       int32_t* threshold) {
+int32_t SplitThreshold(const int32_t* gaps, const int32_t* heights, int32_t n, int32_t* threshold) {
   const int32_t max_gap = n > 1 ? *std::max_element(gaps, gaps + n - 1) : 0;
   const int32_t max_height = *std::max_element(heights, heights + n);
   int32_t gap_mode = 0;
@@ -144,9 +143,8 @@ int32_t SplitLine(TextLine* line, RegionList* segments) {
   if (n == 0) return 0;
   int32_t threshold = 0;
   if (SplitThreshold(gaps.get(), heights.get(), n, &threshold) != 0) return 1;
-  const int32_t cuts =
-      static_cast<int32_t>(std::count_if(gaps.get(), gaps.get() + n - 1,
-                                         [threshold](int32_t gap) { return gap > threshold; }));
+  const int32_t cuts = static_cast<int32_t>(std::count_if(
+      gaps.get(), gaps.get() + n - 1, [threshold](int32_t gap) { return gap > threshold; }));
   if (CreateRegionList(cuts + 1, segments) != 0) return 1;
   FillSegments(line, gaps.get(), threshold, segments);
   return 0;
@@ -208,9 +206,8 @@ void JoinTouchingSegments(const SegmentTable& table, const int32_t* offsets, int
 
 // One region per set (labels numbered), labelled with its position, and the
 // links of each line's clusters moved from the line's table entry.
-int32_t BuildJoinedRegions(const SegmentTable& table, const int32_t* offsets,
-                           const int32_t* labels, int32_t set_count, LineList* lines,
-                           RegionList* regions) {
+int32_t BuildJoinedRegions(const SegmentTable& table, const int32_t* offsets, const int32_t* labels,
+                           int32_t set_count, LineList* lines, RegionList* regions) {
   if (CreateRegionList(set_count, regions) != 0) return 1;
   for (int32_t e = 0; e < table.count; ++e) {
     AddRegionsToSets(table.items[e].items, table.items[e].count, labels + offsets[e], regions);
@@ -238,8 +235,9 @@ int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* reg
     offsets[e] = static_cast<int32_t>(total);
     total += table->items[e].count;
   }
+  if (total > INT32_MAX) return 1;
   ScratchArray<int32_t> labels = AllocateScratch<int32_t>(total);
-  if (!labels || total > INT32_MAX) return 1;
+  if (!labels) return 1;
   const auto n = static_cast<int32_t>(total);
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
   JoinTouchingSegments(*table, offsets.get(), labels.get());

@@ -144,7 +144,8 @@ int32_t StrokeWidth(const Region& region, const MonoBitmap* page, int32_t* strok
   const int32_t end = std::min(region.bottom, page->height);
   for (int32_t y = std::max(region.top, 0); y < end; ++y) {
     const int32_t n = RowTransitions(RowAt(*page, y) + xa / 8, len, page->polarity, list.get());
-    for (int32_t j = 0; n > 5 && j < (n - 4) / 2; ++j) ++histogram[list[2 * j + 2] - list[2 * j + 1]];
+    for (int32_t j = 0; n > 5 && j < (n - 4) / 2; ++j)
+      ++histogram[list[2 * j + 2] - list[2 * j + 1]];
   }
   *stroke = HistogramMode(histogram.get(), len, len / kStrokeRadiusDivisor);
   return 0;

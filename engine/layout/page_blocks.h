@@ -19,8 +19,8 @@ constexpr int32_t TALL_CLUSTER_ROWS = 300;
 struct PageBlock {
   int32_t left;
   int32_t top;
-  int32_t right;   // exclusive
-  int32_t bottom;  // inclusive
+  int32_t right;       // exclusive
+  int32_t bottom;      // inclusive
   int32_t item_count;  // always 0 in this system
   void* items;         // owned; always empty in this system
   int32_t kind;

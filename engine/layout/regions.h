@@ -62,8 +62,7 @@ int32_t RegionIndex(const Region* items, int32_t count, const Region* link);
 void JoinLabelSets(int32_t* labels, int32_t i, int32_t j);
 
 // Widens sets->items[classes[k]] by items[k] for every k < count.
-void AddRegionsToSets(const Region* items, int32_t count, const int32_t* classes,
-                      RegionList* sets);
+void AddRegionsToSets(const Region* items, int32_t count, const int32_t* classes, RegionList* sets);
 
 // Points every size-class-1 cluster of the line whose link lies in
 // from[0 .. count) at to[classes[k]], k being the region it pointed at.

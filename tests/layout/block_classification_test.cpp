@@ -17,8 +17,8 @@ using testing::BlankBitmap;
 using testing::OwnedBitmap;
 
 // A block of the given size whose pixel (x, y) is ink when `ink` says so.
-OwnedBitmap PaintBlock(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& ink,
-                       int32_t polarity = 1) {
+OwnedBitmap PaintBlock(int32_t width, int32_t height,
+                       const std::function<bool(int32_t, int32_t)>& ink, int32_t polarity = 1) {
   OwnedBitmap bitmap = BlankBitmap(width, height, polarity);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
@@ -115,13 +115,14 @@ TEST(MeasureBlock, ReadsBothPolaritiesAlike) {
 TEST(MeasureBlock, CentresAndDeviationsOfOneRun) {
   // One ink run over columns 2 to 5 of a 10 x 1 block: the background is the
   // runs [0, 2) and [6, 10).
-  const BlockFeatures f = Measure(PaintBlock(10, 1, [](int32_t x, int32_t) { return x >= 2 && x < 6; }));
+  const BlockFeatures f =
+      Measure(PaintBlock(10, 1, [](int32_t x, int32_t) { return x >= 2 && x < 6; }));
   EXPECT_DOUBLE_EQ(f.row_ink_mean, (5.0 / 2.0) / 10);
   EXPECT_DOUBLE_EQ(f.row_paper_mean, (7.0 / 3.0) / 10);
-  EXPECT_DOUBLE_EQ(f.ink_centre_x, (14.0 / 5.0) / 10);         // (2 + 3 + 4 + 5) / 5
-  EXPECT_DOUBLE_EQ(f.paper_centre_x, (31.0 / 7.0) / 10);       // (0 + 1 + 6 + ... + 9) / 7
+  EXPECT_DOUBLE_EQ(f.ink_centre_x, (14.0 / 5.0) / 10);           // (2 + 3 + 4 + 5) / 5
+  EXPECT_DOUBLE_EQ(f.paper_centre_x, (31.0 / 7.0) / 10);         // (0 + 1 + 6 + ... + 9) / 7
   EXPECT_NEAR(f.ink_dev_x, (0.8 + 0.2 + 1.2 + 2.2) / 5, 1e-12);  // |x - 2.8|
-  EXPECT_DOUBLE_EQ(f.row_ink_spread, 1.5 / 2);                 // |4 - 2.5| / 2
+  EXPECT_DOUBLE_EQ(f.row_ink_spread, 1.5 / 2);                   // |4 - 2.5| / 2
   EXPECT_DOUBLE_EQ(f.row_runs, 3.0 / 10);
   EXPECT_DOUBLE_EQ(f.col_runs, (10.0 / 10) / 1);
 }

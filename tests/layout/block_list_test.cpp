@@ -17,7 +17,8 @@ using testing::HandLines;
 using testing::MakeRegion;
 
 TEST(BlockBitmapStride, IsNotRoundedToWholeWords) {
-  const std::vector<std::pair<int32_t, int64_t>> cases = {{1, 4}, {9, 5}, {32, 7}, {33, 8}, {100, 16}};
+  const std::vector<std::pair<int32_t, int64_t>> cases = {
+      {1, 4}, {9, 5}, {32, 7}, {33, 8}, {100, 16}};
   for (const auto& [width, stride] : cases) EXPECT_EQ(BlockBitmapStride(width), stride) << width;
 }
 
@@ -115,10 +116,12 @@ TEST(WorkingSeparators, KeepTheUnskippedInPageRows) {
   SeparatorBoxList boxes{};
   ASSERT_EQ(BuildWorkingSeparators(list, 100, &boxes), 0);
   ASSERT_EQ(boxes.count, 2);
-  EXPECT_EQ(Box(boxes.items[0].left, boxes.items[0].right, boxes.items[0].top, boxes.items[0].bottom),
-            Box(10, 20, 19, 29));
-  EXPECT_EQ(Box(boxes.items[1].left, boxes.items[1].right, boxes.items[1].top, boxes.items[1].bottom),
-            Box(50, 60, 90, 99));
+  EXPECT_EQ(
+      Box(boxes.items[0].left, boxes.items[0].right, boxes.items[0].top, boxes.items[0].bottom),
+      Box(10, 20, 19, 29));
+  EXPECT_EQ(
+      Box(boxes.items[1].left, boxes.items[1].right, boxes.items[1].top, boxes.items[1].bottom),
+      Box(50, 60, 90, 99));
   FreeSeparatorBoxList(&boxes);
 
   separators[0].skip = separators[2].skip = 7;

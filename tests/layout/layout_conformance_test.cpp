@@ -93,7 +93,8 @@ struct Golden {
     std::vector<Box> boxes;
     for (size_t k = 0; k + 3 < values.size(); k += 4) {
       boxes.push_back(Box{static_cast<int32_t>(values[k]), static_cast<int32_t>(values[k + 1]),
-                          static_cast<int32_t>(values[k + 2]), static_cast<int32_t>(values[k + 3])});
+                          static_cast<int32_t>(values[k + 2]),
+                          static_cast<int32_t>(values[k + 3])});
     }
     return boxes;
   }
@@ -160,8 +161,8 @@ class LayoutConformance : public ::testing::TestWithParam<GoldenCase> {
  protected:
   void SetUp() override {
     const GoldenCase& golden = GetParam();
-    golden_ = Golden::Read(TestDataPath("golden/" + golden.page + ".rot" +
-                                        std::to_string(golden.degrees) + ".json"));
+    golden_ = Golden::Read(
+        TestDataPath("golden/" + golden.page + ".rot" + std::to_string(golden.degrees) + ".json"));
     ASSERT_FALSE(golden_.text.empty());
     const PageImage stored = LoadTiffPage(TestDataPath("pages/" + golden.page + ".tif"));
     ASSERT_GT(stored.width, 0);

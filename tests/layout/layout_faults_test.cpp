@@ -99,14 +99,16 @@ TEST(LayoutFaults, StackAndMerge) {
       [page](RegionList* in, LineList* lines, RegionList* out) {
         return StackLines(in, lines, page->get(), nullptr, out);
       },
-      [](RegionList* in, LineList* lines, RegionList* out) { return MergeOverlaps(in, lines, out); },
+      [](RegionList* in, LineList* lines, RegionList* out) {
+        return MergeOverlaps(in, lines, out);
+      },
   };
   for (const Stage& stage : stages) {
     ExpectEveryFailureLeavesNothing([&stage] {
       auto regions = std::make_shared<std::vector<Region>>(std::vector<Region>{
           MakeRegion({0, 100, 0, 19}), MakeRegion({0, 100, 30, 49}), MakeRegion({10, 90, 40, 55})});
-      auto lines = std::make_shared<HandLines>(
-          std::vector<std::vector<testing::Box>>{{{0, 100, 0, 19}}, {{0, 100, 30, 49}}, {{10, 90, 40, 55}}});
+      auto lines = std::make_shared<HandLines>(std::vector<std::vector<testing::Box>>{
+          {{0, 100, 0, 19}}, {{0, 100, 30, 49}}, {{10, 90, 40, 55}}});
       lines->LinkLinesTo(*regions);
       return [regions, lines, &stage] {
         RegionList in = testing::ListOf(*regions);
@@ -118,8 +120,8 @@ TEST(LayoutFaults, StackAndMerge) {
 }
 
 TEST(LayoutFaults, MeasureBlock) {
-  const auto block = std::make_shared<testing::OwnedBitmap>(testing::DrawBitmap(
-      {"..##..##..", "..##..##..", "..........", "#########."}, 1));
+  const auto block = std::make_shared<testing::OwnedBitmap>(
+      testing::DrawBitmap({"..##..##..", "..##..##..", "..........", "#########."}, 1));
   ExpectEveryFailureLeavesNothing([block] {
     return [block] {
       BlockFeatures features{};
@@ -135,21 +137,24 @@ TEST(LayoutFaults, SegmentPage) {
   auto page = std::make_shared<testing::OwnedBitmap>(testing::BlankBitmap(200, 400, 1));
   for (int32_t top : {30, 50, 70}) {
     for (int32_t y = top; y < top + 12; ++y) {
-      for (int32_t k = 0; k < 6; ++k) FillRun((*page)->row0, (*page)->stride, 10 + 14 * k, 20 + 14 * k, y, 0);
+      for (int32_t k = 0; k < 6; ++k)
+        FillRun((*page)->row0, (*page)->stride, 10 + 14 * k, 20 + 14 * k, y, 0);
     }
   }
   for (int32_t y = 20; y < 380; ++y) FillRun((*page)->row0, (*page)->stride, 180, 184, y, 0);
   // A failure while the extraction numbers its labels is a page without
   // text, status 0: the list is empty either way.
-  ExpectEveryFailureLeavesNothing([page] {
-    return [page] {
-      PageBlockList blocks{};
-      const int32_t status = SegmentPage(page->get(), nullptr, 0, &blocks);
-      const bool empty = blocks.count == 0 && blocks.items == nullptr;
-      ReleasePageBlocks(&blocks);
-      return Outcome{status, empty};
-    };
-  }, true);
+  ExpectEveryFailureLeavesNothing(
+      [page] {
+        return [page] {
+          PageBlockList blocks{};
+          const int32_t status = SegmentPage(page->get(), nullptr, 0, &blocks);
+          const bool empty = blocks.count == 0 && blocks.items == nullptr;
+          ReleasePageBlocks(&blocks);
+          return Outcome{status, empty};
+        };
+      },
+      true);
 }
 
 }  // namespace

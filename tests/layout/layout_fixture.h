@@ -48,7 +48,11 @@ class HandLines {
       }
     }
     for (auto& clusters : clusters_) {
-      TextLine line{2147483647, 0, 2147483647, 0, static_cast<int32_t>(clusters.size()),
+      TextLine line{2147483647,
+                    0,
+                    2147483647,
+                    0,
+                    static_cast<int32_t>(clusters.size()),
                     clusters.empty() ? nullptr : clusters.data()};
       for (const LineCluster& c : clusters) {
         line.left = std::min(line.left, c.left);

@@ -45,7 +45,8 @@ SplitResult Split(const std::vector<Box>& clusters) {
   EXPECT_EQ(SplitLine(&lines.get()->items[0], &segments), 0);
   SplitResult result{BoxesOf(segments), {}};
   for (size_t c = 0; c < clusters.size(); ++c) {
-    result.cluster_segments.push_back(RegionIndex(segments.items, segments.count, lines.cluster(0, c).link));
+    result.cluster_segments.push_back(
+        RegionIndex(segments.items, segments.count, lines.cluster(0, c).link));
   }
   FreeRegionList(&segments);
   return result;
@@ -74,9 +75,7 @@ TEST(SplitLine, TouchingClustersCountAsAGapOfTwo) {
 }
 
 TEST(SplitLines, SkipsLinesWithoutSmallClusters) {
-  HandLines lines({{},
-                   {{0, 50, 0, 400}},
-                   {{0, 10, 0, 19}, {12, 40, 0, 500}, {14, 24, 0, 19}}});
+  HandLines lines({{}, {{0, 50, 0, 400}}, {{0, 10, 0, 19}, {12, 40, 0, 500}, {14, 24, 0, 19}}});
   SegmentTable table{};
   ASSERT_EQ(SplitLines(lines.get(), &table), 0);
   ASSERT_EQ(table.count, 1);

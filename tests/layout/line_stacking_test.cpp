@@ -105,11 +105,11 @@ TEST(RegionsStack, ASeparatorBetweenKeepsLinesApart) {
     bool between;
   };
   const std::vector<Case> cases = {
-      {{0, 10, 50, 11}, true},     // a rule across the gap
-      {{50, 10, 60, 11}, false},   // right of the shared columns
-      {{49, 10, 60, 11}, true},    // reaches the last shared column
-      {{0, 22, 50, 23}, false},    // under both
-      {{0, 12, 50, 12}, true},     // on q's top row
+      {{0, 10, 50, 11}, true},    // a rule across the gap
+      {{50, 10, 60, 11}, false},  // right of the shared columns
+      {{49, 10, 60, 11}, true},   // reaches the last shared column
+      {{0, 22, 50, 23}, false},   // under both
+      {{0, 12, 50, 12}, true},    // on q's top row
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SeparatorBetween(p, q, c.separator), c.between);

@@ -19,7 +19,8 @@ testing::OwnedBitmap TextAndBar(int32_t polarity) {
   const int32_t ink = 1 - polarity;
   for (int32_t top : {30, 50, 70}) {
     for (int32_t y = top; y < top + 12; ++y) {
-      for (int32_t k = 0; k < 10; ++k) FillRun(page->row0, page->stride, 10 + 14 * k, 20 + 14 * k, y, ink);
+      for (int32_t k = 0; k < 10; ++k)
+        FillRun(page->row0, page->stride, 10 + 14 * k, 20 + 14 * k, y, ink);
     }
   }
   for (int32_t y = 20; y < 380; ++y) FillRun(page->row0, page->stride, 180, 184, y, ink);
@@ -62,10 +63,9 @@ TEST(SegmentPage, SkippedSeparatorsChangeNothing) {
   // Not skipped, they keep the three lines apart.
   separators[0].skip = separators[1].skip = 0;
   ASSERT_EQ(SegmentPage(page.get(), &list, 0, &blocks), 0);
-  EXPECT_EQ(BlockBoxes(blocks), (std::vector<Box>{{180, 184, 20, 379},
-                                                  {10, 146, 30, 41},
-                                                  {10, 146, 50, 61},
-                                                  {10, 146, 70, 81}}));
+  EXPECT_EQ(BlockBoxes(blocks),
+            (std::vector<Box>{
+                {180, 184, 20, 379}, {10, 146, 30, 41}, {10, 146, 50, 61}, {10, 146, 70, 81}}));
   ReleasePageBlocks(&blocks);
 }
 
