@@ -52,7 +52,7 @@
 #include <windows.h>
 #define ORVALO_CALL WINAPI
 #ifdef ORVALO_BUILDING_LIBRARY
-#define ORVALO_API __declspec(dllexport)
+#define ORVALO_API /* Orvalo.def names the exports and their ordinals */
 #else
 #define ORVALO_API __declspec(dllimport)
 #endif

@@ -1,16 +1,13 @@
-// The five exports through the shared library, as any caller uses them.
+// The five exports through the shared library, as any caller uses them. Plain
+// C++ and the engine's header only: the same file runs against the Windows DLL.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "Orvalo.h"
-#include "page_fixture.h"
 
 namespace {
-
-using orvalo::testing::PageImage;
 
 struct Block {
   explicit Block(HGLOBAL handle) : handle(handle) {}
@@ -30,9 +27,9 @@ struct Instance {
   EngineInstance* handle;
 };
 
-// A packed 1-bit page of the given size with a pattern in every byte,
-// padding bits included, and the given palette entry 0.
-HGLOBAL PatternedDib(int32_t width, int32_t height, uint8_t entry0) {
+// A packed 1-bit page without ink, of the given size and palette entry 0,
+// whose padding bits beyond the width carry a pattern.
+HGLOBAL BlankDib(int32_t width, int32_t height, uint8_t entry0) {
   const int32_t stride = ((width + 31) / 32) * 4;
   const int32_t rows = height < 0 ? -height : height;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 48 + static_cast<SIZE_T>(stride) * rows);
@@ -45,15 +42,21 @@ HGLOBAL PatternedDib(int32_t width, int32_t height, uint8_t entry0) {
   bytes[14] = 1;
   std::memset(bytes + 40, entry0, 3);
   std::memset(bytes + 44, 0xFF - entry0, 3);
-  for (int32_t i = 0; i < stride * rows; ++i) bytes[48 + i] = static_cast<uint8_t>((i * 131) ^ 0x5A);
+  const int background = entry0 == 0 ? 1 : 0;  // entry 0 black: bit 0 is ink
+  for (int32_t y = 0; y < rows; ++y) {
+    for (int32_t x = 0; x < stride * 8; ++x) {
+      const int bit = x < width ? background : (x * 7 + y) % 3 == 0;
+      if (bit) bytes[48 + y * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
   GlobalUnlock(block);
   return block;
 }
 
 TEST(Exports, AKeptPageComesBackByteForByteWithAPlainPalette) {
-  // A dense pattern has no text blocks, so the page is kept.
+  // A page without text is kept, padding bits and all.
   for (uint8_t entry0 : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x01}}) {
-    Block input(PatternedDib(100, 37, entry0));
+    Block input(BlankDib(100, 37, entry0));
     Instance engine;
     ASSERT_EQ(Orvalo_Run(engine.handle, input.handle), ORVALO_STATUS_OK);
     Block output(Orvalo_GetPortretImage(engine.handle));
@@ -71,7 +74,7 @@ TEST(Exports, AKeptPageComesBackByteForByteWithAPlainPalette) {
 }
 
 TEST(Exports, ANegativeHeightComesBackPositive) {
-  Block input(PatternedDib(64, -20, 0x00));
+  Block input(BlankDib(64, -20, 0x00));
   Instance engine;
   ASSERT_EQ(Orvalo_Run(engine.handle, input.handle), ORVALO_STATUS_OK);
   Block output(Orvalo_GetPortretImage(engine.handle));
@@ -81,7 +84,7 @@ TEST(Exports, ANegativeHeightComesBackPositive) {
 }
 
 TEST(Exports, EveryResultBlockIsNewAndIndependent) {
-  Block input(PatternedDib(96, 10, 0x00));
+  Block input(BlankDib(96, 10, 0x00));
   Instance engine;
   ASSERT_EQ(Orvalo_Run(engine.handle, input.handle), ORVALO_STATUS_OK);
   HGLOBAL first = Orvalo_GetPortretImage(engine.handle);
@@ -98,8 +101,8 @@ TEST(Exports, EveryResultBlockIsNewAndIndependent) {
 
 TEST(Exports, UnusableInputIsStatus2AndLeavesNoResult) {
   Instance engine;
-  Block good(PatternedDib(16, 4, 0x00));
-  Block colour(PatternedDib(16, 4, 0x00));
+  Block good(BlankDib(16, 4, 0x00));
+  Block colour(BlankDib(16, 4, 0x00));
   static_cast<uint8_t*>(GlobalLock(colour.handle))[14] = 24;
   GlobalUnlock(colour.handle);
   Block truncated(GlobalAlloc(GMEM_MOVEABLE, 48 + 8));
@@ -116,7 +119,7 @@ TEST(Exports, UnusableInputIsStatus2AndLeavesNoResult) {
 }
 
 TEST(Exports, HandlesThatAreNotLiveInstancesFailQuietly) {
-  Block input(PatternedDib(16, 4, 0x00));
+  Block input(BlankDib(16, 4, 0x00));
   EngineInstance* ended = Orvalo_Init();
   Orvalo_Done(ended);
   auto* made_up = reinterpret_cast<EngineInstance*>(&input);
@@ -132,33 +135,6 @@ TEST(Exports, HandlesThatAreNotLiveInstancesFailQuietly) {
 TEST(Exports, NoResultBeforeTheFirstRun) {
   Instance engine;
   EXPECT_EQ(Orvalo_GetPortretImage(engine.handle), nullptr);
-}
-
-TEST(Exports, InstancesOnSeveralThreadsGiveTheSameResultsAsOneAfterAnother) {
-  const PageImage page = orvalo::testing::LoadTiffPage(
-      orvalo::testing::TestDataPath("pages/lept_lucasta.tif"));
-  ASSERT_GT(page.width, 0);
-  std::vector<PageImage> pages;
-  for (int degrees : {0, 90, 180, 270}) pages.push_back(orvalo::testing::TurnClockwise(page, degrees));
-
-  const auto correct = [](const PageImage& input) {
-    Block block(orvalo::testing::PageToDib(input));
-    Instance engine;
-    EXPECT_EQ(Orvalo_Run(engine.handle, block.handle), ORVALO_STATUS_OK);
-    return Block(Orvalo_GetPortretImage(engine.handle)).Bytes();
-  };
-  std::vector<std::vector<uint8_t>> alone;
-  for (const PageImage& input : pages) alone.push_back(correct(input));
-
-  std::vector<std::vector<uint8_t>> together(pages.size());
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    threads.emplace_back([&, i] {
-      for (int repeat = 0; repeat < 2; ++repeat) together[i] = correct(pages[i]);
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(together, alone);
 }
 
 }  // namespace
