@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 
@@ -138,15 +139,39 @@ OwnedBitmap PageToMonoBitmap(const PageImage& page) {
   return owned;
 }
 
+namespace {
+
+// The next header number of a PBM file, passing over white space and
+// comment lines; -1 when there is none.
+int64_t ReadPbmNumber(std::istream& file) {
+  int c = file.get();
+  while (c != EOF && (std::isspace(c) || c == '#')) {
+    if (c == '#') {
+      while (c != EOF && c != '\n') c = file.get();
+    }
+    c = file.get();
+  }
+  int64_t value = 0;
+  bool digits = false;
+  while (c != EOF && std::isdigit(c) && value <= kLargestSide) {
+    value = value * 10 + (c - '0');
+    digits = true;
+    c = file.get();
+  }
+  return digits ? value : -1;  // the byte after the number is consumed
+}
+
+}  // namespace
+
 PageImage LoadPbmPage(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  std::string magic;
-  int64_t width = 0, height = 0;
-  if (!(file >> magic >> width >> height) || magic != "P4" || width <= 0 || height <= 0 ||
-      width > kLargestSide || height > kLargestSide) {
+  char magic[2] = {};
+  if (!file.read(magic, 2) || magic[0] != 'P' || magic[1] != '4') return PageImage{};
+  const int64_t width = ReadPbmNumber(file);
+  const int64_t height = ReadPbmNumber(file);
+  if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) {
     return PageImage{};
   }
-  file.get();  // the one white-space byte before the pixels
   PageImage page;
   page.width = static_cast<int32_t>(width);
   page.height = static_cast<int32_t>(height);
