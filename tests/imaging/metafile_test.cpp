@@ -1,0 +1,159 @@
+// Windows metafiles and enhanced metafiles: a red rectangle on white, built
+// record by record, drawn at the picture's own size; and headers that lie
+// about their sizes, refused before any renderer sees them. Runs under a
+// QGuiApplication because enhanced metafiles are drawn by QtSvg.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+#include "imaging_test_support.h"
+#include "metafile/svg_rasterizer.h"
+#include "qt_svg/qt_svg_rasterizer.h"
+
+namespace orvalo::imaging::testing {
+namespace {
+
+constexpr uint32_t kMetafileCode = 10;
+constexpr int kPictureWidth = 100;
+constexpr int kPictureHeight = 50;
+
+class Writer {
+ public:
+  void U16(uint32_t v) { bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+  void U32(uint32_t v) { U16(v & 0xFFFF), U16(v >> 16); }
+  void PutU32At(size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
+  }
+  std::vector<uint8_t> bytes;
+};
+
+// A placeable WMF, 96 units an inch: window 100 x 50, a red rectangle from
+// (10, 10) to (60, 40).
+std::vector<uint8_t> RedRectangleWmf() {
+  Writer w;
+  const uint32_t key[] = {0xCDD7, 0x9AC6, 0, 0, 0, kPictureWidth, kPictureHeight, 96, 0, 0};
+  uint32_t checksum = 0;
+  for (uint32_t word : key) {
+    w.U16(word);
+    checksum ^= word;
+  }
+  w.U16(checksum);
+  const size_t header_at = w.bytes.size();
+  w.U16(1), w.U16(9), w.U16(0x0300), w.U32(0), w.U16(1), w.U32(7), w.U16(0);
+  w.U32(5), w.U16(0x020B), w.U16(0), w.U16(0);                            // window origin
+  w.U32(5), w.U16(0x020C), w.U16(kPictureHeight), w.U16(kPictureWidth);   // window extent
+  w.U32(7), w.U16(0x02FC), w.U16(0), w.U32(0x000000FF), w.U16(0);         // red solid brush
+  w.U32(4), w.U16(0x012D), w.U16(0);                                      // select it
+  w.U32(7), w.U16(0x041B), w.U16(40), w.U16(60), w.U16(10), w.U16(10);    // rectangle
+  w.U32(3), w.U16(0);                                                     // end
+  w.PutU32At(header_at + 6, static_cast<uint32_t>((w.bytes.size() - header_at) / 2));
+  return w.bytes;
+}
+
+// The same picture as an EMF with bounds (0, 0) to (99, 49).
+std::vector<uint8_t> RedRectangleEmf() {
+  Writer w;
+  w.U32(1), w.U32(88);
+  w.U32(0), w.U32(0), w.U32(kPictureWidth - 1), w.U32(kPictureHeight - 1);  // bounds
+  w.U32(0), w.U32(0), w.U32(2646), w.U32(1323);                              // frame, 0.01 mm
+  w.U32(0x464D4520), w.U32(0x10000), w.U32(0), w.U32(5), w.U16(2), w.U16(0);
+  w.U32(0), w.U32(0), w.U32(0), w.U32(1024), w.U32(768), w.U32(320), w.U32(240);
+  w.U32(39), w.U32(24), w.U32(1), w.U32(0), w.U32(0x000000FF), w.U32(0);  // red brush
+  w.U32(37), w.U32(12), w.U32(1);                                          // select it
+  w.U32(43), w.U32(24), w.U32(10), w.U32(10), w.U32(60), w.U32(40);        // rectangle
+  w.U32(14), w.U32(20), w.U32(0), w.U32(16), w.U32(20);                    // end
+  w.PutU32At(48, static_cast<uint32_t>(w.bytes.size()));
+  return w.bytes;
+}
+
+void ExpectRedRectangle(const CxImage& image) {
+  ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+  EXPECT_EQ(image.GetWidth(), uint32_t{kPictureWidth});
+  EXPECT_EQ(image.GetHeight(), uint32_t{kPictureHeight});
+  const ImageColour inside = image.GetPixelColor(35, 25);
+  const ImageColour outside = image.GetPixelColor(85, 45);
+  EXPECT_EQ(inside, (ImageColour{0, 0, 255, 255}));
+  EXPECT_EQ(outside, (ImageColour{255, 255, 255, 255}));
+}
+
+TEST(Metafile, DrawsAWindowsMetafile) {
+  TempFolder folder;
+  const std::string path = folder.Path("picture.wmf");
+  WriteBytes(path, RedRectangleWmf());
+  ExpectRedRectangle(CxImage(path, kMetafileCode));
+}
+
+TEST(Metafile, DrawsAnEnhancedMetafileRecognisedFromItsContents) {
+  TempFolder folder;
+  const std::string path = folder.Path("picture.dat");
+  WriteBytes(path, RedRectangleEmf());
+  ExpectRedRectangle(CxImage(path, 0));
+}
+
+TEST(Metafile, EnhancedMetafileWithoutRendererGivesAClearError) {
+  SetSvgRasterizer(nullptr);
+  TempFolder folder;
+  const std::string path = folder.Path("picture.emf");
+  WriteBytes(path, RedRectangleEmf());
+  const CxImage image(path, kMetafileCode);
+  InstallQtSvgRasterizer();
+  EXPECT_FALSE(image.IsValid());
+  EXPECT_STREQ(image.GetLastError(),
+               "Metafile: this program cannot draw enhanced metafiles (no SVG renderer)");
+}
+
+struct LyingMetafile {
+  const char* name;
+  bool enhanced;
+  size_t at;       // byte to overwrite
+  uint32_t value;  // 32-bit value written there
+  size_t keep;     // bytes kept (0: all)
+  const char* error;
+};
+
+std::ostream& operator<<(std::ostream& out, const LyingMetafile& c) { return out << c.name; }
+
+const LyingMetafile kLies[] = {
+    {"WmfSizeBeyondFile", false, 22 + 6, 0x00FFFFFF, 0, "Metafile: WMF header claims 33554430 bytes, the file has"},
+    {"WmfLargestRecordBeyondFile", false, 22 + 12, 0x7FFFFFFF, 0, "Metafile: WMF header claims 4294967294 bytes, the file has"},
+    {"WmfRecordBeyondFile", false, 22 + 18, 0x00010000, 0, "Metafile: WMF records truncated or without an end"},
+    {"WmfEndRecordBeyondFile", false, 96, 4, 0, "Metafile: WMF records truncated or without an end"},
+    {"EmfHugeBounds", true, 16, 0x7FFFFFF0, 0, "Image too large"},
+    {"EmfSizeBeyondFile", true, 48, 0x01000000, 0, "Metafile: bad EMF header"},
+    {"EmfRecordBeyondFile", true, 92, 0x00100000, 0, "Metafile: EMF records truncated or without an end"},
+    {"EmfTruncated", true, 0, 0, 100, "Metafile: bad EMF header"},
+    {"EmfShortHeader", true, 4, 40, 0, "Metafile: bad EMF header"},
+};
+
+class LyingMetafileHeader : public ::testing::TestWithParam<LyingMetafile> {};
+
+TEST_P(LyingMetafileHeader, IsRefusedWithAClearError) {
+  const LyingMetafile& c = GetParam();
+  std::vector<uint8_t> bytes = c.enhanced ? RedRectangleEmf() : RedRectangleWmf();
+  if (c.at != 0) {
+    for (int i = 0; i < 4; ++i) bytes[c.at + i] = uint8_t(c.value >> (8 * i));
+  }
+  if (c.keep != 0) bytes.resize(c.keep);
+  CxImage image;
+  EXPECT_FALSE(image.Decode(bytes, kMetafileCode));
+  EXPECT_EQ(std::string(image.GetLastError()).rfind(c.error, 0), 0u) << image.GetLastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LyingMetafileHeader, ::testing::ValuesIn(kLies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvalo::imaging::testing
+
+int main(int argc, char** argv) {
+  // Test discovery runs this binary at build time without the test environment.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QGuiApplication application(argc, argv);
+  orvalo::imaging::InstallQtSvgRasterizer();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
