@@ -33,9 +33,8 @@ namespace {
 constexpr int kUnhandledCommands[] = {ID_EDIT_UNDO, ID_EDIT_CUT,  ID_EDIT_COPY,
                                       ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE};
 // Commands that need an active document window.
-constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,       ID_FILE_SAVE,      ID_FILE_SAVE_AS,
-                                     ID_FILE_PRINT,       ID_WINDOW_NEW,     ID_WINDOW_CASCADE,
-                                     ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,     ID_FILE_PRINT,       ID_WINDOW_NEW,
+                                     ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
 // The Window menu lists at most this many document windows.
 constexpr int kWindowListSize = 9;
 
@@ -284,13 +283,18 @@ void CMainFrame::ShowMenu(int menuId) {
 void CMainFrame::UpdateDocumentActions(CTavikDoc* document) {
   QAction* decrease = m_actions.value(ID_COLOR_DECREASE_DEPTH);
   QAction* landscape = m_actions.value(ID_LANDSCAPE_CORRECTION);
-  if (document) {
-    document->OnUpdateDecreaseColorDepth(decrease);
-    document->OnUpdateLandscapeCorrection(landscape);
-  } else {
-    decrease->setEnabled(false);
-    landscape->setEnabled(false);
+  QAction* save = m_actions.value(ID_FILE_SAVE);
+  QAction* saveAs = m_actions.value(ID_FILE_SAVE_AS);
+  if (!document) {
+    for (QAction* action : {decrease, landscape, save, saveAs}) {
+      action->setEnabled(false);
+    }
+    return;
   }
+  document->OnUpdateDecreaseColorDepth(decrease);
+  document->OnUpdateLandscapeCorrection(landscape);
+  document->OnUpdateFileSave(save);
+  document->OnUpdateFileSave(saveAs);
 }
 
 void CMainFrame::UpdateCommandUI() {

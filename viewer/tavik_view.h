@@ -65,9 +65,9 @@ class CTavikView : public QAbstractScrollArea {
 
   QPointer<CTavikDoc> m_pDocument;  // the document may go first when the program ends
   QBrush m_backgroundBrush;
-  QSize m_totalSize;
-  QSize m_pageSize;  // the scroll bars' page steps
-  QSize m_lineSize;  // and line steps
+  QSize m_totalSize{0, 0};
+  QSize m_pageSize{0, 0};  // the scroll bars' page steps
+  QSize m_lineSize{0, 0};  // and line steps
   bool m_bFitWhenShown = false;
 };
 

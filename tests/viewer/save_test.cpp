@@ -1,0 +1,91 @@
+// Saving: what is written reads back identical through the kit, a save that
+// fails leaves the old file as it was, and a document without a path asks
+// for one.
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "main_frame.h"
+#include "resources/resource.h"
+#include "tavik_app.h"
+#include "tavik_doc.h"
+#include "viewer_fixture.h"
+
+namespace orvalo::viewer::testing {
+namespace {
+
+using SaveTest = ViewerTest;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ExpectSamePixels(const CxImage& a, const CxImage& b) {
+  ASSERT_EQ(a.GetWidth(), b.GetWidth());
+  ASSERT_EQ(a.GetHeight(), b.GetHeight());
+  EXPECT_EQ(a.GetBpp(), b.GetBpp());
+  for (uint32_t y = 0; y < a.GetHeight(); ++y) {
+    for (uint32_t x = 0; x < a.GetWidth(); ++x) {
+      ASSERT_EQ(a.GetPixelColor(x, y), b.GetPixelColor(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(SaveTest, SavedFileReadsBackIdentical) {
+  const auto ink = [](int x, int y) { return (x * 3 + y) % 7 < 3; };
+  for (int bpp : {1, 24}) {
+    const QString path =
+        WriteImage(QStringLiteral("page%1.bmp").arg(bpp), MakeImage(37, 21, bpp, ink));
+    CTavikDoc* document = App()->OpenDocumentFile(path);
+    ASSERT_NE(document, nullptr);
+    for (const char* extension : {"bmp", "png", "tif", "pnm"}) {
+      const QString copy = PathOf(QStringLiteral("copy%1.%2").arg(bpp).arg(extension));
+      ASSERT_TRUE(document->OnSaveDocument(copy)) << extension << ": " << m_messages.join(' ').toStdString();
+      CxImage back(QFile::encodeName(copy).toStdString(), 0);
+      ASSERT_TRUE(back.IsValid()) << extension << ": " << back.GetLastError();
+      ExpectSamePixels(*document->GetImage(), back);
+    }
+  }
+}
+
+TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
+  const QString path = WriteImage("mono.bmp", MakeImage(16, 16, 1, [](int x, int) { return x < 4; }));
+  CTavikDoc* document = App()->OpenDocumentFile(path);
+  ASSERT_NE(document, nullptr);
+  const QString old = WriteBytes("old.jpg", QByteArray("precious bytes"));
+  // JPEG holds colour and grey only, so a 1-bit page cannot be written as one.
+  EXPECT_FALSE(document->OnSaveDocument(old));
+  EXPECT_EQ(ReadAll(old), QByteArray("precious bytes"));
+  EXPECT_EQ(m_messages.size(), 1);
+  EXPECT_EQ(document->GetPathName(), QFileInfo(path).absoluteFilePath());
+}
+
+TEST_F(SaveTest, DocumentWithoutPathAsksForOne) {
+  const QString path = WriteImage("colour.bmp", MakeImage(30, 20, 24, [](int x, int) { return x < 9; }));
+  ASSERT_NE(App()->OpenDocumentFile(path), nullptr);
+  Trigger(ID_COLOR_DECREASE_DEPTH);
+  CTavikDoc* mono = ActiveDocument();
+  ASSERT_EQ(mono->GetTitle(), QStringLiteral("Mono Image"));
+  ASSERT_TRUE(IsEnabled(ID_FILE_SAVE));
+
+  const QString target = PathOf("straightened");
+  AnswerNextDialog([&](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(files->defaultSuffix(), QStringLiteral("tif"));
+    files->selectFile(target);
+    dialog->accept();
+  });
+  Trigger(ID_FILE_SAVE);
+  EXPECT_EQ(mono->GetPathName(), target + QStringLiteral(".tif"));
+  EXPECT_EQ(mono->GetTitle(), QStringLiteral("straightened.tif"));
+  CxImage back(QFile::encodeName(target + QStringLiteral(".tif")).toStdString(), 0);
+  ASSERT_TRUE(back.IsValid()) << back.GetLastError();
+  ExpectSamePixels(*mono->GetImage(), back);
+  EXPECT_EQ(MainFrame()->GetRecentFileList().Paths().front(), target + QStringLiteral(".tif"));
+}
+
+}  // namespace
+}  // namespace orvalo::viewer::testing
