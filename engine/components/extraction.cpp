@@ -32,6 +32,9 @@ int32_t ExtractComponents(const MonoBitmap* page, LineList* lines, int32_t min_s
                    page->polarity, page->row0, 0, nullptr};
   *lines = LineList{0, nullptr};
   *components = ComponentList{0, nullptr};
+  // A page without rows or columns holds no ink. Said before anything is
+  // sized from it: a packed bitmap of width 0 may claim two billion rows.
+  if (page->width <= 0 || page->height <= 0) return STATUS_NOTHING;
 
   const int32_t labelled = LabelComponents(scan, components);
   if (labelled != STATUS_OK) return labelled;

@@ -1,0 +1,127 @@
+// The engine's side of the bad-input contract: pages at the edges of what the
+// exchange format can describe give a correct result, never a crash.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Orvalo.h"
+#include "page_fixture.h"
+
+namespace {
+
+using orvalo::testing::PageImage;
+
+// A packed page of the given size without ink (palette entry 0 black, so
+// paper is bit value 1), its pixel rows left out when `with_rows` is false.
+HGLOBAL PaperDib(int32_t width, int32_t height, bool with_rows = true) {
+  const int64_t stride = ((static_cast<int64_t>(width) + 31) / 32) * 4;
+  const int64_t rows = with_rows ? stride * height : 0;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(48 + rows));
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+  const int32_t header = 40;
+  std::memcpy(bytes, &header, 4);
+  std::memcpy(bytes + 4, &width, 4);
+  std::memcpy(bytes + 8, &height, 4);
+  bytes[12] = 1;
+  bytes[14] = 1;
+  std::memset(bytes + 44, 0xFF, 3);
+  std::memset(bytes + 48, 0xFF, static_cast<size_t>(rows));
+  GlobalUnlock(block);
+  return block;
+}
+
+struct Outcome {
+  int32_t status;
+  int32_t width = -1;
+  int32_t height = -1;
+  bool same_rows = false;
+};
+
+Outcome Correct(HGLOBAL input) {
+  EngineInstance* engine = Orvalo_Init();
+  Outcome outcome{Orvalo_Run(engine, input)};
+  HGLOBAL result = Orvalo_GetPortretImage(engine);
+  if (result != nullptr) {
+    const auto* out = static_cast<const uint8_t*>(GlobalLock(result));
+    const auto* in = static_cast<const uint8_t*>(GlobalLock(input));
+    std::memcpy(&outcome.width, out + 4, 4);
+    std::memcpy(&outcome.height, out + 8, 4);
+    outcome.same_rows = GlobalSize(result) <= GlobalSize(input) &&
+                        std::memcmp(in + 48, out + 48, GlobalSize(result) - 48) == 0;
+    GlobalUnlock(input);
+    GlobalUnlock(result);
+    Orvalo_DestroyPortretImage(result);
+  }
+  Orvalo_Done(engine);
+  return outcome;
+}
+
+TEST(BadInput, PagesWithoutRowsOrColumnsAreKept) {
+  struct Case {
+    int32_t width, height;
+  };
+  // A page of width 0 needs no pixel bytes, however many rows it claims.
+  for (const Case& c : std::vector<Case>{{0, 5}, {7, 0}, {0, 0}, {0, 2147483647}}) {
+    HGLOBAL block = PaperDib(c.width, c.height);
+    const Outcome outcome = Correct(block);
+    EXPECT_EQ(outcome.status, ORVALO_STATUS_OK) << c.width << "x" << c.height;
+    EXPECT_EQ(outcome.width, c.width);
+    EXPECT_EQ(outcome.height, c.height);
+    GlobalFree(block);
+  }
+}
+
+TEST(BadInput, TheSmallestPageIsKept) {
+  HGLOBAL block = PaperDib(1, 1);
+  static_cast<uint8_t*>(GlobalLock(block))[48] = 0x00;  // one ink pixel
+  GlobalUnlock(block);
+  const Outcome outcome = Correct(block);
+  EXPECT_EQ(outcome.status, ORVALO_STATUS_OK);
+  EXPECT_EQ(outcome.width, 1);
+  EXPECT_TRUE(outcome.same_rows);
+  GlobalFree(block);
+}
+
+TEST(BadInput, AHugeBlankPageIsKept) {
+  HGLOBAL block = PaperDib(20000, 20000);
+  const Outcome outcome = Correct(block);
+  EXPECT_EQ(outcome.status, ORVALO_STATUS_OK);
+  EXPECT_EQ(outcome.width, 20000);
+  EXPECT_EQ(outcome.height, 20000);
+  EXPECT_TRUE(outcome.same_rows);
+  GlobalFree(block);
+}
+
+TEST(BadInput, AHeaderThatClaimsMoreRowsThanTheBlockHoldsIsRefused) {
+  HGLOBAL block = PaperDib(20000, 20000, false);
+  EXPECT_EQ(Correct(block).status, ORVALO_STATUS_BAD_INPUT);
+  GlobalFree(block);
+}
+
+TEST(BadInput, APageWiderThan16384PixelsWithTextIsCorrected) {
+  // Nine copies of a real page lying on its side, side by side: 16911 pixels
+  // of text lines running down the columns.
+  const PageImage page = orvalo::testing::TurnClockwise(
+      orvalo::testing::LoadTiffPage(orvalo::testing::TestDataPath("pages/lept_lucasta.tif")), 270);
+  ASSERT_GT(page.width, 0);
+  PageImage wide;
+  wide.width = page.width * 9;
+  wide.height = page.height;
+  wide.bits.assign(static_cast<size_t>(wide.RowBytes()) * wide.height, 0);
+  for (int32_t y = 0; y < wide.height; ++y) {
+    for (int32_t x = 0; x < wide.width; ++x) {
+      if (page.Black(x % page.width, y)) {
+        wide.bits[static_cast<size_t>(y) * wide.RowBytes() + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+    }
+  }
+  HGLOBAL block = orvalo::testing::PageToDib(wide);
+  const Outcome outcome = Correct(block);
+  EXPECT_EQ(outcome.status, ORVALO_STATUS_OK);
+  EXPECT_EQ(outcome.width, wide.height + 1);  // turned
+  EXPECT_EQ(outcome.height, wide.width + 1);
+  GlobalFree(block);
+}
+
+}  // namespace
