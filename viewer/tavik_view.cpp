@@ -117,13 +117,15 @@ void CTavikView::FitChildFrameToImage() {
   const QWidget* mainFrame = frame->window();
   const QRect m = mainFrame->rect();
   const QRect M = mainFrame->frameGeometry();
-  const QRect F(frame->mapToGlobal(QPoint(0, 0)), frame->size());
-  const QRect c = contentsRect();
-  const int maxWidth = m.width() + M.left() - F.left() - kFitRoom;
-  const int maxHeight = m.height() + M.top() - F.top() - kFitRoom;
-  const int width = std::min(maxWidth, m_totalSize.width()) + F.width() - c.width() + kFitMargin;
-  const int height =
-      std::min(maxHeight, m_totalSize.height()) + F.height() - c.height() + kFitMargin;
+  const QPoint F = frame->mapToGlobal(QPoint(0, 0));
+  const int maxWidth = m.width() + M.left() - F.x() - kFitRoom;
+  const int maxHeight = m.height() + M.top() - F.y() - kFitRoom;
+  // The frame's border around its client area: the window's own margins
+  // plus the sunken edge. Measured from fixed parts, since a window that is
+  // just being shown may not have laid out its view yet.
+  const QSize border = frame->size() - frame->contentsRect().size() + size() - contentsRect().size();
+  const int width = std::min(maxWidth, m_totalSize.width()) + border.width() + kFitMargin;
+  const int height = std::min(maxHeight, m_totalSize.height()) + border.height() + kFitMargin;
   frame->resize(width, height);
 }
 
@@ -146,8 +148,12 @@ QPoint CTavikView::GetScrollPosition() const {
   return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+// When the whole image fits without scroll bars, the room is all the space
+// inside the edge, whether or not bars still show from an earlier size.
 void CTavikView::UpdateScrollBars() {
-  const QSize room = viewport()->size();
+  const QSize whole = maximumViewportSize();
+  const bool fits = m_totalSize.width() <= whole.width() && m_totalSize.height() <= whole.height();
+  const QSize room = fits ? whole : viewport()->size();
   QScrollBar* horizontal = horizontalScrollBar();
   horizontal->setRange(0, std::max(0, m_totalSize.width() - room.width()));
   horizontal->setPageStep(room.width());

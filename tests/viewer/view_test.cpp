@@ -110,6 +110,12 @@ TEST_F(ViewTest, ScreenshotWithTwoDocumentsIsNotBlank) {
   ASSERT_NE(App()->OpenDocumentFile(WriteImage("one.bmp", Stripes(160, 120))), nullptr);
   ASSERT_NE(App()->OpenDocumentFile(WriteImage("two.bmp", Stripes(90, 200))), nullptr);
   Pump();
+  // The second window was fitted while the first was open, with no scroll
+  // bars left over from its first size.
+  for (QMdiSubWindow* window : MainFrame()->GetMDIClient()->subWindowList()) {
+    const CTavikView* view = qobject_cast<CChildFrame*>(window)->GetActiveView();
+    EXPECT_EQ(view->viewport()->size(), view->GetTotalSize() + QSize(4, 4));
+  }
   const QImage shot = MainFrame()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   if (const QByteArray where = qgetenv("ORVALO_VIEWER_SCREENSHOT"); !where.isEmpty()) {
