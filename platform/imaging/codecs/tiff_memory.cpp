@@ -19,12 +19,15 @@ uint64_t FileSize(const TiffMemoryFile& file) {
   return file.output != nullptr ? file.output->size() : file.input.size();
 }
 
+// When writing, libtiff reads back what it wrote (to link directories).
 tmsize_t OnRead(thandle_t handle, void* out, tmsize_t count) {
   TiffMemoryFile& file = FileOf(handle);
-  if (count <= 0 || file.output != nullptr || file.position >= file.input.size()) return 0;
-  const uint64_t available = file.input.size() - file.position;
+  const std::span<const uint8_t> bytes =
+      file.output != nullptr ? std::span<const uint8_t>(*file.output) : file.input;
+  if (count <= 0 || file.position >= bytes.size()) return 0;
+  const uint64_t available = bytes.size() - file.position;
   const size_t n = static_cast<size_t>(std::min<uint64_t>(available, static_cast<uint64_t>(count)));
-  std::span<const uint8_t> from = file.input.subspan(static_cast<size_t>(file.position), n);
+  std::span<const uint8_t> from = bytes.subspan(static_cast<size_t>(file.position), n);
   std::copy(from.begin(), from.end(), static_cast<uint8_t*>(out));
   file.position += n;
   return static_cast<tmsize_t>(n);

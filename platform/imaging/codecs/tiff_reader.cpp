@@ -1,6 +1,6 @@
 // TIFF through libtiff, page by page. Bilevel pages (CCITT Group 3 and 4
-// among them), 8-bit greys and palettes of up to 8 bits are read a scan line
-// at a time and keep their depth; everything else (tiles, separate planes,
+// among them), 8-bit greys, palettes of up to 8 bits and 8-bit RGB(A) strips
+// are read a scan line at a time and keep their depth; everything else (tiles, separate planes,
 // YCbCr, CMYK, 16-bit samples...) goes through libtiff's RGBA reader and
 // becomes 24- or 32-bit colour. The polarity of a bilevel page is kept in its
 // palette, so bits are never inverted on the way in.
@@ -68,7 +68,11 @@ void ReadResolution(TIFF* tiff, PixelImage& image) {
 }
 
 bool ReadsByScanline(TIFF* tiff, const TiffPage& page) {
-  if (TIFFIsTiled(tiff) || page.samples != 1 || page.planar != PLANARCONFIG_CONTIG) return false;
+  if (TIFFIsTiled(tiff) || page.planar != PLANARCONFIG_CONTIG) return false;
+  if (page.photometric == PHOTOMETRIC_RGB) {
+    return page.bits == 8 && (page.samples == 3 || page.samples == 4);
+  }
+  if (page.samples != 1) return false;
   const bool grey = page.photometric == PHOTOMETRIC_MINISWHITE ||
                     page.photometric == PHOTOMETRIC_MINISBLACK;
   if (grey) return page.bits == 1 || page.bits == 8;
@@ -97,11 +101,39 @@ bool ReadPalette(TIFF* tiff, const TiffPage& page, PixelImage& image) {
   return true;
 }
 
+// Unpacks one scan line into the image's row: bits and bytes as they are,
+// 2 and 4-bit indices to bytes, red-green-blue(-alpha) to blue-green-red(-alpha).
+void StoreLine(const TiffPage& page, const std::vector<uint8_t>& line, uint8_t* row) {
+  if (page.samples > 1) {
+    const uint32_t step = page.samples;
+    for (uint32_t x = 0; x < page.width; ++x) {
+      row[x * step] = line[x * step + 2];
+      row[x * step + 1] = line[x * step + 1];
+      row[x * step + 2] = line[x * step];
+      if (step == 4) row[x * step + 3] = line[x * step + 3];
+    }
+    return;
+  }
+  if (page.bits == 1 || page.bits == 8) {
+    std::copy(line.begin(), line.end(), row);
+    return;
+  }
+  const uint32_t per_byte = 8 / page.bits;
+  const uint32_t mask = (1u << page.bits) - 1;
+  for (uint32_t x = 0; x < page.width; ++x) {
+    const uint32_t shift = 8 - page.bits * (x % per_byte + 1);
+    row[x] = static_cast<uint8_t>((line[x / per_byte] >> shift) & mask);
+  }
+}
+
 bool ReadScanlines(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelImage& image,
                    std::string& error) {
-  if (!AllocatePixels(image, page.width, page.height, page.bits == 1 ? 1 : 8, error)) return false;
-  if (!ReadPalette(tiff, page, image)) return Fail(file, "TIFF: palette missing", error);
-  const uint64_t line_bytes = (uint64_t{page.width} * page.bits + 7) / 8;
+  const uint32_t depth = page.bits == 1 ? 1 : page.samples * 8u;
+  if (!AllocatePixels(image, page.width, page.height, depth, error)) return false;
+  if (page.samples == 1 && !ReadPalette(tiff, page, image)) {
+    return Fail(file, "TIFF: palette missing", error);
+  }
+  const uint64_t line_bytes = (uint64_t{page.width} * page.bits * page.samples + 7) / 8;
   if (static_cast<uint64_t>(TIFFScanlineSize64(tiff)) != line_bytes) {
     return Fail(file, "TIFF: unexpected scan line size", error);
   }
@@ -110,19 +142,22 @@ bool ReadScanlines(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, Pixel
     if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) {
       return Fail(file, "TIFF: cannot read the pixels", error);
     }
-    uint8_t* row = image.Row(y);
-    if (page.bits == 1 || page.bits == 8) {
-      std::copy(line.begin(), line.end(), row);
-      continue;
-    }
-    const uint32_t per_byte = 8 / page.bits;
-    const uint32_t mask = (1u << page.bits) - 1;
-    for (uint32_t x = 0; x < page.width; ++x) {
-      const uint32_t shift = 8 - page.bits * (x % per_byte + 1);
-      row[x] = static_cast<uint8_t>((line[x / per_byte] >> shift) & mask);
-    }
+    StoreLine(page, line, image.Row(y));
   }
   return true;
+}
+
+// libtiff's RGBA reader hands out alpha premultiplied; the kit keeps it
+// straight.
+void Unpremultiply(PixelImage& image) {
+  for (uint32_t y = 0; y < image.height; ++y) {
+    uint8_t* row = image.Row(y);
+    for (uint32_t x = 0; x < image.width; ++x) {
+      uint8_t* p = row + size_t{x} * 4;
+      if (p[3] == 0 || p[3] == 255) continue;
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(std::min(255, p[i] * 255 / p[3]));
+    }
+  }
 }
 
 // libtiff's RGBA reader gives A, B, G, R in each 32-bit word, top row first.
@@ -152,7 +187,9 @@ bool ReadAsRgba(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelIma
   uint16_t extra_count = 0;
   uint16_t* extra_kinds = nullptr;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra_count, &extra_kinds);
-  return extra_count > 0 || DropAlphaChannel(image, error);
+  if (extra_count == 0) return DropAlphaChannel(image, error);
+  Unpremultiply(image);
+  return true;
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ void SetColourMap(TIFF* tiff, const PixelImage& image) {
 }
 
 void SetLayoutFields(TIFF* tiff, const PixelImage& image) {
-  uint16_t samples = 1;
+  const uint16_t samples = image.bpp <= 8 ? 1 : static_cast<uint16_t>(image.bpp / 8);
+  // The depth first: libtiff sizes the colour map by it.
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, image.bpp == 1 ? 1 : 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
   if (image.bpp == 1) {
     const bool zero_is_black = Luminance(image.palette[0]) <= Luminance(image.palette[1]);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, zero_is_black ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
@@ -46,7 +49,6 @@ void SetLayoutFields(TIFF* tiff, const PixelImage& image) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, IsGreyRamp(image) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE);
     if (!IsGreyRamp(image)) SetColourMap(tiff, image);
   } else {
-    samples = image.bpp == 32 ? 4 : 3;
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     if (samples == 4) {
       const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
@@ -54,8 +56,6 @@ void SetLayoutFields(TIFF* tiff, const PixelImage& image) {
     }
   }
   if (image.bpp != 1) TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, image.bpp == 1 ? 1 : 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
 }
 
 void SetPageFields(TIFF* tiff, const PixelImage& image, uint16_t page, uint16_t pages) {
