@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -35,6 +36,8 @@ constexpr int kUnhandledCommands[] = {ID_EDIT_UNDO, ID_EDIT_CUT,  ID_EDIT_COPY,
 // Commands that need an active document window.
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,     ID_FILE_PRINT,       ID_WINDOW_NEW,
                                      ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+// A new main window takes this many quarters of the screen.
+constexpr int kDefaultScreenShare = 3;
 // The Window menu lists at most this many document windows.
 constexpr int kWindowListSize = 9;
 
@@ -52,6 +55,9 @@ CMainFrame::CMainFrame() : m_pMdiArea(new QMdiArea(this)), m_recentFiles(kRecent
   createToolBar();
   createStatusBar();
   readSettings();
+  if (const QScreen* screen = this->screen()) {
+    resize(screen->availableSize() * kDefaultScreenShare / 4);
+  }
   ShowMenu(IDR_MAINFRAME);
   UpdateCommandUI();
 }
@@ -75,6 +81,9 @@ CTavikDoc* CMainFrame::GetActiveDocument() const {
 void CMainFrame::AddChildFrame(CChildFrame* frame) {
   m_pMdiArea->addSubWindow(frame);
   connect(frame, &QObject::destroyed, this, &CMainFrame::UpdateCommandUI, Qt::QueuedConnection);
+  // After the workspace has put its own words into the title.
+  connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::OnUpdateFrameTitle,
+          Qt::QueuedConnection);
 }
 
 QAction* CMainFrame::MakeAction(int id, const QString& text) {
@@ -312,9 +321,15 @@ void CMainFrame::UpdateCommandUI() {
   OnUpdateFrameTitle();
 }
 
+// A maximised document window adds " - [its caption]" to the title itself,
+// as maximised document windows do; otherwise the active document's title
+// follows the program's name.
 void CMainFrame::OnUpdateFrameTitle() {
   QString title = LoadResString(IDR_MAINFRAME);
-  if (CTavikDoc* document = GetActiveDocument()) {
+  CChildFrame* active = MDIGetActive();
+  if (active && active->isMaximized()) {
+    title += QStringLiteral(" - [%1]").arg(active->windowTitle());
+  } else if (CTavikDoc* document = GetActiveDocument()) {
     title += QStringLiteral(" - ") + document->GetTitle();
   }
   setWindowTitle(title);

@@ -6,6 +6,7 @@
 // image and step by a tenth of that, as the classic scrolling view does.
 #include "tavik_view.h"
 
+#include <QMdiArea>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,8 +25,6 @@ const QColor kBackgroundColour(Qt::white);
 constexpr int kStepDivisor = 10;
 // A fitted window shows this many pixels of background right of and below the image.
 constexpr int kFitMargin = 4;
-// A fitted window keeps this far from the main window's right and bottom edges.
-constexpr int kFitRoom = 12;
 
 QSize ImageSize(const CxImage* image) {
   if (!image) {
@@ -102,11 +101,11 @@ void CTavikView::KeepScrollProportion(QSize oldTotal, QPoint oldPosition) {
 }
 
 // Sizes the window so that its client area is the image plus a margin, but
-// no wider or higher than the room between the window's top-left corner and
-// the main window's far edges. A hidden window is fitted when it is shown.
+// no larger than the room between the window's top-left corner and the far
+// edges of the workspace. A hidden window is fitted when it is shown.
 void CTavikView::FitChildFrameToImage() {
   CChildFrame* frame = GetParentFrame();
-  if (!frame) {
+  if (!frame || !frame->mdiArea()) {
     return;
   }
   if (!frame->isVisible()) {
@@ -114,18 +113,17 @@ void CTavikView::FitChildFrameToImage() {
     return;
   }
   m_bFitWhenShown = false;
-  const QWidget* mainFrame = frame->window();
-  const QRect m = mainFrame->rect();
-  const QRect M = mainFrame->frameGeometry();
-  const QPoint F = frame->mapToGlobal(QPoint(0, 0));
-  const int maxWidth = m.width() + M.left() - F.x() - kFitRoom;
-  const int maxHeight = m.height() + M.top() - F.y() - kFitRoom;
   // The frame's border around its client area: the window's own margins
   // plus the sunken edge. Measured from fixed parts, since a window that is
   // just being shown may not have laid out its view yet.
   const QSize border = frame->size() - frame->contentsRect().size() + size() - contentsRect().size();
-  const int width = std::min(maxWidth, m_totalSize.width()) + border.width() + kFitMargin;
-  const int height = std::min(maxHeight, m_totalSize.height()) + border.height() + kFitMargin;
+  const QWidget* workspace = frame->mdiArea()->viewport();
+  const QPoint far = workspace->mapToGlobal(QPoint(workspace->width(), workspace->height()));
+  const QPoint corner = frame->mapToGlobal(QPoint(0, 0));
+  const QSize room = QSize(far.x() - corner.x(), far.y() - corner.y()) - border -
+                     QSize(kFitMargin, kFitMargin);
+  const int width = std::min(room.width(), m_totalSize.width()) + border.width() + kFitMargin;
+  const int height = std::min(room.height(), m_totalSize.height()) + border.height() + kFitMargin;
   frame->resize(width, height);
 }
 

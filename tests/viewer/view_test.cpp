@@ -39,15 +39,15 @@ TEST_F(ViewTest, SmallImageFitsItsWindow) {
   EXPECT_NE(second->viewport()->size(), QSize(104, 54));
 }
 
-TEST_F(ViewTest, LargeImageIsLimitedByTheMainWindow) {
+TEST_F(ViewTest, LargeImageIsLimitedByTheWorkspace) {
   ASSERT_NE(App()->OpenDocumentFile(WriteImage("large.bmp", Stripes(3000, 2000))), nullptr);
   CTavikView* view = ActiveView();
   CChildFrame* frame = view->GetParentFrame();
-  const QRect frameOnScreen(frame->mapToGlobal(QPoint(0, 0)), frame->size());
-  const QRect main = MainFrame()->frameGeometry();
-  const int maxWidth = MainFrame()->width() + main.left() - frameOnScreen.left() - 12;
-  const int maxHeight = MainFrame()->height() + main.top() - frameOnScreen.top() - 12;
-  EXPECT_EQ(view->contentsRect().size(), QSize(maxWidth + 4, maxHeight + 4));
+  // The window reaches the workspace's far edges and no further.
+  const QWidget* workspace = MainFrame()->GetMDIClient()->viewport();
+  EXPECT_EQ(frame->geometry().right(), workspace->width() - 1);
+  EXPECT_EQ(frame->geometry().bottom(), workspace->height() - 1);
+  EXPECT_FALSE(MainFrame()->GetMDIClient()->horizontalScrollBar()->isVisible());
   EXPECT_EQ(view->GetTotalSize(), QSize(3000, 2000));
   EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
   EXPECT_EQ(view->horizontalScrollBar()->maximum(), 3000 - view->viewport()->width());
@@ -60,12 +60,17 @@ TEST_F(ViewTest, MaximisedWindowIsNotResized) {
   ASSERT_NE(App()->OpenDocumentFile(WriteImage("first.bmp", Stripes(100, 50))), nullptr);
   MainFrame()->MDIGetActive()->showMaximized();
   Pump();
+  EXPECT_EQ(MainFrame()->windowTitle(), QStringLiteral("Orvalo DEMO - [first.bmp]"));
   const QSize maximised = MainFrame()->MDIGetActive()->size();
   ASSERT_NE(App()->OpenDocumentFile(WriteImage("second.bmp", Stripes(120, 60))), nullptr);
   Pump();
   EXPECT_TRUE(MainFrame()->MDIGetActive()->isMaximized());
   EXPECT_EQ(MainFrame()->MDIGetActive()->size(), maximised);
   EXPECT_EQ(ActiveView()->GetTotalSize(), QSize(120, 60));
+  EXPECT_EQ(MainFrame()->windowTitle(), QStringLiteral("Orvalo DEMO - [second.bmp]"));
+  MainFrame()->MDIGetActive()->showNormal();
+  Pump();
+  EXPECT_EQ(MainFrame()->windowTitle(), QStringLiteral("Orvalo DEMO - second.bmp"));
 }
 
 TEST_F(ViewTest, EmptyDocumentShowsOnlyTheHatch) {
