@@ -4,21 +4,17 @@
 // and the blocks' kinds and boxes with the rejection rules that held.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../components/extraction_fixture.h"
+#include "extraction_fixture.h"
 #include "layout/block_classification.h"
 #include "layout/block_list.h"
 #include "layout/line_segments.h"
 #include "layout/line_stacking.h"
 #include "layout/overlap_merging.h"
 #include "layout_fixture.h"
-#include "page_fixture.h"
+#include "golden_fixture.h"
 
 namespace orvalo::testing {
 namespace {
@@ -26,102 +22,11 @@ namespace {
 constexpr int32_t kMinComponentSize = 5;
 constexpr double kSmallBlockSide = 20.0;
 
-struct GoldenCase {
-  std::string page;
-  int degrees;
-};
-
-void PrintTo(const GoldenCase& golden, std::ostream* out) {
-  *out << golden.page << " turned " << golden.degrees;
+std::vector<GoldenBox> GoldenBoxesOf(const std::vector<Box>& boxes) {
+  std::vector<GoldenBox> golden;
+  for (const Box& box : boxes) golden.push_back(GoldenBox{box.left, box.right, box.top, box.bottom});
+  return golden;
 }
-
-struct GoldenBlock {
-  int64_t kind = 0;
-  Box box{};
-  std::vector<int64_t> rules;  // region blocks only
-};
-
-// The golden file's figures. The files are flat: numbers, lists of numbers
-// and, under "blocks", one object per block.
-struct Golden {
-  std::string text;
-
-  static Golden Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return Golden{text.str()};
-  }
-
-  // Where the value of `key` starts, searching from `from`; npos when absent.
-  static size_t ValueAt(const std::string& text, const std::string& key, size_t from = 0) {
-    const size_t at = text.find("\"" + key + "\"", from);
-    if (at == std::string::npos) return at;
-    return text.find(':', at) + 1;
-  }
-
-  static int64_t NumberIn(const std::string& text, const std::string& key) {
-    const size_t at = ValueAt(text, key);
-    return at == std::string::npos ? -1 : std::strtoll(text.c_str() + at, nullptr, 10);
-  }
-
-  // The integers of the bracketed list that starts at `at`, and where it ends.
-  static std::vector<int64_t> IntegersOfList(const std::string& text, size_t at, size_t* end) {
-    std::vector<int64_t> values;
-    int depth = 0;
-    for (size_t k = text.find('[', at); k < text.size(); ++k) {
-      const char c = text[k];
-      if (c == '[') ++depth;
-      if (c == ']' && --depth == 0) {
-        *end = k + 1;
-        break;
-      }
-      if (c == '-' || (c >= '0' && c <= '9')) {
-        char* next = nullptr;
-        values.push_back(std::strtoll(text.c_str() + k, &next, 10));
-        k = static_cast<size_t>(next - text.c_str()) - 1;
-      }
-    }
-    return values;
-  }
-
-  int64_t Number(const std::string& key) const { return NumberIn(text, key); }
-
-  std::vector<Box> Boxes(const std::string& key) const {
-    size_t end = 0;
-    const std::vector<int64_t> values = IntegersOfList(text, ValueAt(text, key), &end);
-    std::vector<Box> boxes;
-    for (size_t k = 0; k + 3 < values.size(); k += 4) {
-      boxes.push_back(Box{static_cast<int32_t>(values[k]), static_cast<int32_t>(values[k + 1]),
-                          static_cast<int32_t>(values[k + 2]),
-                          static_cast<int32_t>(values[k + 3])});
-    }
-    return boxes;
-  }
-
-  std::vector<GoldenBlock> Blocks() const {
-    std::vector<GoldenBlock> blocks;
-    size_t at = text.find('[', ValueAt(text, "blocks"));
-    while (true) {
-      const size_t open = text.find_first_of("{]", at);
-      if (open == std::string::npos || text[open] == ']') break;
-      const size_t close = text.find('}', open);
-      const std::string object = text.substr(open, close - open + 1);
-      GoldenBlock block;
-      block.kind = NumberIn(object, "kind");
-      block.box = Box{static_cast<int32_t>(NumberIn(object, "left")),
-                      static_cast<int32_t>(NumberIn(object, "right")),
-                      static_cast<int32_t>(NumberIn(object, "top")),
-                      static_cast<int32_t>(NumberIn(object, "bottom"))};
-      const size_t rules = ValueAt(object, "rules");
-      size_t end = 0;
-      if (rules != std::string::npos) block.rules = IntegersOfList(object, rules, &end);
-      blocks.push_back(block);
-      at = close + 1;
-    }
-    return blocks;
-  }
-};
 
 int32_t SegmentCount(const SegmentTable& table) {
   int32_t count = 0;
@@ -160,17 +65,12 @@ std::vector<std::vector<int64_t>> RegionRules(const Extraction& extraction,
 class LayoutConformance : public ::testing::TestWithParam<GoldenCase> {
  protected:
   void SetUp() override {
-    const GoldenCase& golden = GetParam();
-    golden_ = Golden::Read(
-        TestDataPath("golden/" + golden.page + ".rot" + std::to_string(golden.degrees) + ".json"));
-    ASSERT_FALSE(golden_.text.empty());
-    const PageImage stored = LoadTiffPage(TestDataPath("pages/" + golden.page + ".tif"));
-    ASSERT_GT(stored.width, 0);
-    page_ = PageToMonoBitmap(TurnClockwise(stored, golden.degrees));
+    ASSERT_TRUE(golden_.Loaded());
+    page_ = GoldenInput(GetParam());
     ASSERT_GT(page_->width, 0);
   }
 
-  Golden golden_;
+  GoldenFile golden_{GetParam()};
   OwnedBitmap page_;
 };
 
@@ -198,7 +98,7 @@ TEST_P(LayoutConformance, EveryStageMatchesTheGoldenResults) {
   RegionList final_regions{};
   ASSERT_EQ(MergeOverlaps(&merged, lines, &final_regions), 0);
   FreeRegionList(&merged);
-  EXPECT_EQ(BoxesOf(final_regions), golden_.Boxes("regions_final"));
+  EXPECT_EQ(GoldenBoxesOf(BoxesOf(final_regions)), golden_.Boxes("regions_final"));
 
   const std::vector<std::vector<int64_t>> rules = RegionRules(extraction, final_regions);
   const int32_t tall = CollectTallClusters(*lines, nullptr);
@@ -217,24 +117,15 @@ TEST_P(LayoutConformance, BlockListMatchesTheGoldenBlocks) {
   ASSERT_EQ(static_cast<size_t>(blocks.count), golden_blocks.size());
   for (int32_t k = 0; k < blocks.count; ++k) {
     const PageBlock& b = blocks.items[k];
-    EXPECT_EQ(Box(b.left, b.right, b.top, b.bottom), golden_blocks[k].box) << "block " << k;
+    EXPECT_EQ((GoldenBox{b.left, b.right, b.top, b.bottom}), golden_blocks[k].box) << "block " << k;
     EXPECT_EQ(b.kind, golden_blocks[k].kind) << "block " << k;
   }
   ReleasePageBlocks(&blocks);
 }
 
-std::vector<GoldenCase> AllCases() {
-  std::vector<GoldenCase> cases;
-  for (const char* page :
-       {"lept_feyn", "lept_lucasta", "lept_pageseg1", "ocrd_herold_1830", "omp_epson"}) {
-    for (int degrees : {0, 90, 180, 270}) cases.push_back(GoldenCase{page, degrees});
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(RealPages, LayoutConformance, ::testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(RealPages, LayoutConformance, ::testing::ValuesIn(AllGoldenCases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
-                           return info.param.page + "_rot" + std::to_string(info.param.degrees);
+                           return GoldenCaseName(info.param);
                          });
 
 }  // namespace
