@@ -51,15 +51,6 @@ void KeyIndicators::Refresh() {
   }
 }
 
-QLabel* KeyIndicators::Pane(int indicatorId) const {
-  for (int i = 0; i < 3; ++i) {
-    if (kIndicators[i].id == indicatorId) {
-      return m_panes[i];
-    }
-  }
-  return nullptr;
-}
-
 bool KeyIndicators::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::ApplicationActivate) {

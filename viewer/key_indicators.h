@@ -18,7 +18,6 @@ class KeyIndicators : public QObject {
 
   // Reads the lock keys again.
   void Refresh();
-  QLabel* Pane(int indicatorId) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,7 +6,6 @@
 #include "main_frame.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -224,7 +223,7 @@ void CMainFrame::createToolBar() {
 void CMainFrame::createStatusBar() {
   m_pIdleMessage = new QLabel(LoadResString(AFX_IDS_IDLEMESSAGE));
   statusBar()->addWidget(m_pIdleMessage, 1);
-  m_pIndicators = new KeyIndicators(statusBar());
+  new KeyIndicators(statusBar());  // owned by the status bar
 }
 
 void CMainFrame::readSettings() {

@@ -24,7 +24,6 @@ namespace orvalo::viewer {
 class CChildFrame;
 class CTavikDoc;
 class CTavikView;
-class KeyIndicators;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -81,7 +80,6 @@ class CMainFrame : public QMainWindow {
   QMdiArea* m_pMdiArea;
   QToolBar* m_pToolBar = nullptr;
   QLabel* m_pIdleMessage = nullptr;
-  KeyIndicators* m_pIndicators = nullptr;
   QHash<int, QAction*> m_actions;
   QList<QAction*> m_recentActions;
   QAction* m_pRecentPlaceholder = nullptr;

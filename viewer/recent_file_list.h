@@ -24,7 +24,6 @@ class CRecentFileList {
   void Remove(int index);
 
   const QStringList& Paths() const { return m_paths; }
-  int GetSize() const { return m_size; }
 
  private:
   int m_size;

@@ -56,6 +56,7 @@ TEST_F(DocumentTest, UnreadableFilesLeaveNoDocument) {
 
   EXPECT_EQ(App()->OpenDocumentFile(corrupt), nullptr);
   EXPECT_EQ(m_messages, QStringList({QString::fromUtf8(reference.GetLastError())}));
+  EXPECT_EQ(m_captions, QStringList({"Marnet DEMO"}));
 
   // No extension: refused without a word.
   m_messages.clear();

@@ -2,6 +2,8 @@
 // item, the keys, the toolbar, the status bar, the title, the About box and
 // the Open dialog.
 #include <QAction>
+#include <QComboBox>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -215,6 +217,15 @@ TEST_F(FramesTest, OpenDialogWithoutDocumentOffersTheFileTypesInOrder) {
     title = files->windowTitle();
     filters = files->nameFilters();
     EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFile);
+    // Choosing the TIFF entry lists both of its extensions.
+    auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(3);
+    emit types->activated(3);
+    emit types->textActivated(types->itemText(3));
+    auto* model = files->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(), QStringList({"*.tif", "*.tiff"}));
     files->reject();
   });
   Trigger(ID_FILE_OPEN);

@@ -4,6 +4,7 @@
 // rendered back with pdftoppm.
 #include <QImage>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <optional>
@@ -102,6 +103,17 @@ TEST_F(PrintTest, TransparentEntryPrintsWhite) {
   const std::optional<QRect> box = DarkBox(page);
   ASSERT_TRUE(box.has_value());
   EXPECT_NEAR(box->width(), 30 * kRenderDpi / 96.0, 2);
+}
+
+TEST_F(PrintTest, PrintCommandAsksWithThePrintDialog) {
+  ShowImage(MakeImage(10, 10, 1, [](int, int) { return true; }));
+  bool asked = false;
+  AnswerNextDialog([&](QDialog* dialog) {
+    asked = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+    dialog->reject();
+  });
+  Trigger(ID_FILE_PRINT);
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(PrintTest, DocumentWithoutImagePrintsNothing) {

@@ -69,6 +69,13 @@ TEST_F(StartupTest, UnreadableFileOnTheCommandLineEndsTheProgram) {
   EXPECT_FALSE(MainFrame()->isVisible());
 }
 
+TEST_F(StartupTest, PrintRequestForAnUnreadableFileEndsWithFailure) {
+  const QString corrupt = WriteBytes("corrupt.bmp", QByteArray(100, '\x02'));
+  EXPECT_FALSE(Restart({QStringLiteral("/p"), corrupt}));
+  EXPECT_NE(App()->ExitCode(), 0);
+  EXPECT_EQ(m_messages.size(), 1);
+}
+
 TEST_F(StartupTest, RecentFileListKeepsTheLastFour) {
   QStringList paths;
   for (int i = 0; i < 5; ++i) {

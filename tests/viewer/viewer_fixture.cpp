@@ -28,8 +28,10 @@ constexpr int kDialogPolls = 500;
 void ViewerTest::SetUp() {
   ASSERT_TRUE(m_folder.isValid());
   QSettings(kRegistryKey, LoadResString(IDS_APP_TITLE)).clear();  // no recent files from earlier tests
-  SetMessageBoxHook(
-      [this](const QString& /*caption*/, const QString& text) { m_messages.append(text); });
+  SetMessageBoxHook([this](const QString& caption, const QString& text) {
+    m_captions.append(caption);
+    m_messages.append(text);
+  });
   ASSERT_TRUE(App()->InitInstance({}));
   MainFrame()->resize(1000, 800);
   Pump();

@@ -49,6 +49,7 @@ class ViewerTest : public ::testing::Test {
   QString WriteBytes(const QString& name, const QByteArray& bytes) const;
 
   QStringList m_messages;  // texts of the message boxes shown so far
+  QStringList m_captions;  // and their captions
   QTemporaryDir m_folder;
 };
 
