@@ -80,4 +80,23 @@ int32_t ExtractComponents(const MonoBitmap* page, LineList* lines, int32_t min_s
 void FreeComponentList(ComponentList* list);
 void FreeLineList(LineList* list);
 
+// The three outputs of one extraction, released together with their holder.
+struct ExtractedPage {
+  LineList lines{};
+  ComponentList components{};
+  PageScan scan{};
+
+  ExtractedPage() = default;
+  ExtractedPage(const ExtractedPage&) = delete;
+  ExtractedPage& operator=(const ExtractedPage&) = delete;
+  ~ExtractedPage() {
+    FreeLineList(&lines);
+    FreeComponentList(&components);
+    RunTable runs = ScanRunTable(scan);
+    FreeRunTable(&runs);
+  }
+
+  RunTable Runs() const { return ScanRunTable(scan); }
+};
+
 }  // namespace orvalo

@@ -20,23 +20,6 @@ namespace {
 // Components of at most this width and height take part in no line.
 constexpr int32_t kMinComponentSize = 5;
 
-// The extraction's three outputs, released together.
-struct Extraction {
-  LineList lines{};
-  ComponentList components{};
-  PageScan scan{};
-
-  Extraction() = default;
-  Extraction(const Extraction&) = delete;
-  Extraction& operator=(const Extraction&) = delete;
-  ~Extraction() {
-    FreeLineList(&lines);
-    FreeComponentList(&components);
-    RunTable runs = ScanRunTable(scan);
-    FreeRunTable(&runs);
-  }
-};
-
 // The working separators, released with the call.
 struct WorkingSeparators {
   SeparatorBoxList list{};
@@ -103,7 +86,7 @@ int32_t SegmentPage(const MonoBitmap* page, const SeparatorList* separators, int
       BuildWorkingSeparators(*separators, page->height, &working.list) != 0) {
     return 1;
   }
-  Extraction extraction;
+  ExtractedPage extraction;
   int32_t status = ExtractComponents(page, &extraction.lines, kMinComponentSize,
                                      &extraction.components, &extraction.scan);
   if (status == 1) return 1;

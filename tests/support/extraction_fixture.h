@@ -13,23 +13,8 @@
 
 namespace orvalo::testing {
 
-struct Extraction {
+struct Extraction : ExtractedPage {
   int32_t status = -1;
-  PageScan scan{};
-  ComponentList components{};
-  LineList lines{};
-
-  Extraction() = default;
-  Extraction(const Extraction&) = delete;
-  Extraction& operator=(const Extraction&) = delete;
-  ~Extraction() {
-    FreeLineList(&lines);
-    FreeComponentList(&components);
-    RunTable table = ScanRunTable(scan);
-    FreeRunTable(&table);
-  }
-
-  RunTable Runs() const { return ScanRunTable(scan); }
 };
 
 inline void Extract(const MonoBitmap& page, int32_t min_size, Extraction* out) {
