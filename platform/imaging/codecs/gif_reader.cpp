@@ -35,8 +35,14 @@ struct GifCloser {
   }
 };
 
+// giflib has no text for some codes (GifErrorString gives null).
+std::string ErrorText(int code) {
+  const char* text = GifErrorString(code);
+  return text != nullptr ? std::string("GIF: ") + text : "GIF: error " + std::to_string(code);
+}
+
 bool Fail(GifFileType* gif, std::string& error) {
-  error = std::string("GIF: ") + GifErrorString(gif->Error);
+  error = ErrorText(gif->Error);
   return false;
 }
 
@@ -125,7 +131,7 @@ bool DecodeGif(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
   GifCloser closer{DGifOpen(&input, OnGifRead, &open_error)};
   GifFileType* gif = closer.gif;
   if (gif == nullptr) {
-    error = std::string("GIF: ") + GifErrorString(open_error);
+    error = ErrorText(open_error);
     return false;
   }
   int trans_index = -1;

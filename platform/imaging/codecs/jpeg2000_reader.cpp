@@ -15,7 +15,7 @@
 #include "core/byte_cursor.h"
 #include "core/limits.h"
 #include "readers/format_codecs.h"
-#include "readers/jpeg2000_resolution.h"
+#include "readers/jpeg2000_boxes.h"
 
 namespace orvalo::imaging {
 
@@ -89,7 +89,9 @@ bool Open(OpenJpegInput& input, bool jp2, OpenJpegSession& session) {
   opj_set_info_handler(session.codec, OnQuiet, &input);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  // Strict: a truncated code stream is an error, not a blurred picture.
   return opj_setup_decoder(session.codec, &parameters) != 0 &&
+         opj_decoder_set_strict_mode(session.codec, OPJ_TRUE) != 0 &&
          opj_read_header(session.stream, session.codec, &session.image) != 0;
 }
 
@@ -173,6 +175,7 @@ bool DecodeJpeg2000(Bytes bytes, uint32_t, PixelImage& image, std::string& error
     error = "JPEG 2000: not a JPEG 2000 file or code stream";
     return false;
   }
+  if (!CheckJpeg2000Size(bytes, jp2, error)) return false;
   OpenJpegInput input{ByteCursor(bytes)};
   OpenJpegSession session;
   if (!Open(input, jp2, session) || !CheckComponents(*session.image, error)) {

@@ -24,6 +24,12 @@ namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kMessageSize = 256;
+// libpng allocates a whole ancillary chunk before reading it, trusting its
+// stated length; no chunk the kit uses comes near this.
+constexpr png_alloc_size_t kLargestChunk = 8 * 1024 * 1024;
+// Chunks the kit has no use for, skipped unread: text and profiles, the
+// usual places where a file claims gigabytes.
+constexpr png_byte kSkippedChunks[] = "iCCP\0" "iTXt\0" "tEXt\0" "zTXt\0" "sPLT\0" "eXIf\0";
 
 // What the header read hands over: plain values only.
 struct PngLayout {
@@ -157,6 +163,9 @@ bool DecodePng(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
     return false;
   }
   png_set_read_fn(state.png, &state, OnPngRead);
+  png_set_chunk_malloc_max(state.png, kLargestChunk);
+  png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              static_cast<int>(sizeof kSkippedChunks / 5));
   PngLayout layout;
   if (!ReadPngHeader(&state, &layout)) {
     error = state.message;

@@ -20,6 +20,7 @@ constexpr uint8_t kManufacturer = 0x0A;
 constexpr uint8_t kRunMarker = 0xC0;
 constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr size_t kTrailingPaletteSize = 1 + 256 * 3;
+constexpr uint8_t kVersionWithPalette = 5;
 constexpr size_t kHeaderPaletteAt = 16;
 constexpr size_t kReservedAt = 64;
 // Writers pad lines to an even length, a few to a word; more is a lie.
@@ -163,6 +164,13 @@ bool DecodePcx(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
       return false;
     }
     StoreLine(h, line, image.Row(y));
+  }
+  // From version 5 on, 256-colour images keep their palette after the rows;
+  // older ones have none and hold greys.
+  if (h.PixelBits() == 8 && h.version >= kVersionWithPalette &&
+      (c.remaining() < kTrailingPaletteSize || bytes[bytes.size() - kTrailingPaletteSize] != kPaletteMarker)) {
+    error = "PCX: file truncated in the palette";
+    return false;
   }
   SetPalette(bytes, h, image);
   image.xdpi = h.xdpi;

@@ -2,11 +2,12 @@
 // the end of the enclosing box) and a four-letter type. The resolution sits
 // in jp2h / res / resc (capture) or resd (display) as grid points per metre,
 // each axis a numerator, a denominator and a power of ten.
-#include "readers/jpeg2000_resolution.h"
+#include "readers/jpeg2000_boxes.h"
 
 #include <cmath>
 
 #include "core/byte_cursor.h"
+#include "core/limits.h"
 
 namespace orvalo::imaging {
 
@@ -19,6 +20,12 @@ constexpr uint32_t BoxType(const char (&name)[5]) {
 
 constexpr double kMetresPerInch = 0.0254;
 constexpr int kLargestExponent = 9;
+constexpr uint16_t kStartOfCodeStream = 0xFF4F;
+constexpr uint16_t kSizeSegment = 0xFF51;
+constexpr uint32_t kLargestComponents = 4;
+// OpenJPEG builds records per tile up front, slowly; real files have at most
+// a few hundred tiles (a picture at the size limit in 256 x 256 tiles has 4096).
+constexpr uint64_t kLargestTileCount = 4096;
 
 // The contents of the first box of that type among the boxes in `bytes`.
 std::span<const uint8_t> FindBox(std::span<const uint8_t> bytes, uint32_t wanted) {
@@ -49,6 +56,31 @@ int32_t Dpi(uint16_t numerator, uint16_t denominator, int8_t exponent) {
 }
 
 }  // namespace
+
+bool CheckJpeg2000Size(std::span<const uint8_t> bytes, bool jp2, std::string& error) {
+  ByteCursor c(jp2 ? FindBox(bytes, BoxType("jp2c")) : bytes);
+  const uint16_t start = c.U16Be();
+  const uint16_t marker = c.U16Be();
+  c.U16Be();  // segment length
+  c.U16Be();  // capabilities
+  const uint64_t x = c.U32Be(), y = c.U32Be(), x_offset = c.U32Be(), y_offset = c.U32Be();
+  const uint64_t tile_width = c.U32Be(), tile_height = c.U32Be();
+  const uint64_t tile_x = c.U32Be(), tile_y = c.U32Be();
+  const uint16_t components = c.U16Be();
+  if (!c.ok() || start != kStartOfCodeStream || marker != kSizeSegment || x <= x_offset ||
+      y <= y_offset || tile_width == 0 || tile_height == 0 || tile_x > x || tile_y > y) {
+    error = "JPEG 2000: bad or missing size segment";
+    return false;
+  }
+  if (!CheckImageSize(x - x_offset, y - y_offset, error)) return false;
+  const uint64_t tiles = ((x - tile_x + tile_width - 1) / tile_width) * ((y - tile_y + tile_height - 1) / tile_height);
+  if (components == 0 || components > kLargestComponents || tiles > kLargestTileCount) {
+    error = "JPEG 2000: " + std::to_string(components) + " components in " + std::to_string(tiles) +
+            " tiles are not supported";
+    return false;
+  }
+  return true;
+}
 
 void ReadJp2Resolution(std::span<const uint8_t> bytes, int32_t& xdpi, int32_t& ydpi) {
   const std::span<const uint8_t> resolution = FindBox(FindBox(bytes, BoxType("jp2h")), BoxType("res "));
