@@ -1,0 +1,121 @@
+// Fields are written in declaration order: fixed-size values as their bytes,
+// strings, byte arrays and lists behind a 64-bit count.
+#include "outcome_codec.h"
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace orvalo::cli {
+namespace {
+
+class Writer {
+ public:
+  template <typename T>
+  void Put(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    out_.insert(out_.end(), bytes, bytes + sizeof value);
+  }
+  void PutBytes(std::span<const uint8_t> bytes) {
+    Put<uint64_t>(bytes.size());
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
+  }
+  std::vector<uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<uint8_t> out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  template <typename T>
+  bool Get(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (bytes_.size() < sizeof value) return false;
+    std::memcpy(&value, bytes_.data(), sizeof value);
+    bytes_ = bytes_.subspan(sizeof value);
+    return true;
+  }
+  // A count of items of `item_size` bytes that the rest of the input can hold.
+  bool GetCount(size_t item_size, size_t& count) {
+    uint64_t value = 0;
+    if (!Get(value) || value > bytes_.size() / item_size) return false;
+    count = static_cast<size_t>(value);
+    return true;
+  }
+  bool GetBytes(std::span<const uint8_t>& bytes) {
+    size_t count = 0;
+    if (!GetCount(1, count)) return false;
+    bytes = bytes_.first(count);
+    bytes_ = bytes_.subspan(count);
+    return true;
+  }
+  bool AtEnd() const { return bytes_.empty(); }
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
+std::span<const uint8_t> TextBytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+void PutReport(Writer& writer, const PageReport& report) {
+  writer.Put(report.width);
+  writer.Put(report.height);
+  writer.Put(report.bits_per_pixel);
+  writer.Put<uint8_t>(report.landscape ? 1 : 0);
+  writer.Put(report.output_width);
+  writer.Put(report.output_height);
+  writer.Put<uint64_t>(report.blocks.size());
+  for (const BlockReport& block : report.blocks) writer.Put(block);
+  writer.Put(report.deciding_block);
+  writer.Put(report.engine_ms);
+}
+
+bool GetReport(Reader& reader, PageReport& report) {
+  size_t block_count = 0;
+  uint8_t landscape = 0;
+  if (!reader.Get(report.width) || !reader.Get(report.height) ||
+      !reader.Get(report.bits_per_pixel) || !reader.Get(landscape) || landscape > 1 ||
+      !reader.Get(report.output_width) || !reader.Get(report.output_height) ||
+      !reader.GetCount(sizeof(BlockReport), block_count)) {
+    return false;
+  }
+  report.landscape = landscape == 1;
+  report.blocks.resize(block_count);
+  for (BlockReport& block : report.blocks) reader.Get(block);
+  return reader.Get(report.deciding_block) && reader.Get(report.engine_ms);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeOutcome(const PageOutcome& outcome) {
+  Writer writer;
+  writer.Put(outcome.page_count);
+  writer.PutBytes(TextBytes(outcome.error));
+  PutReport(writer, outcome.page.report);
+  writer.PutBytes(outcome.page.dib);
+  writer.Put(outcome.page.xdpi);
+  writer.Put(outcome.page.ydpi);
+  return writer.Take();
+}
+
+bool DecodeOutcome(std::span<const uint8_t> bytes, PageOutcome& outcome) {
+  Reader reader(bytes);
+  std::span<const uint8_t> error;
+  std::span<const uint8_t> dib;
+  if (!reader.Get(outcome.page_count) || !reader.GetBytes(error) ||
+      !GetReport(reader, outcome.page.report) || !reader.GetBytes(dib) ||
+      !reader.Get(outcome.page.xdpi) || !reader.Get(outcome.page.ydpi) || !reader.AtEnd()) {
+    return false;
+  }
+  outcome.error.assign(error.begin(), error.end());
+  outcome.page.dib.assign(dib.begin(), dib.end());
+  return true;
+}
+
+}  // namespace orvalo::cli

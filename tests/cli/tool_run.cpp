@@ -1,0 +1,104 @@
+// The program runs in a child process with its standard output and error
+// sent to files, which are read back once it has exited.
+#include "tool_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Orvalo.h"
+#include "image_formats.h"
+
+namespace orvalo::cli_testing {
+
+namespace fs = std::filesystem;
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const fs::path& folder) {
+  const TempFolder streams;
+  const std::string out_path = streams.Path("stdout");
+  const std::string err_path = streams.Path("stderr");
+  std::vector<char*> argv{const_cast<char*>(ORVALO_TOOL)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) {
+      _exit(127);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ToolRun run;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    run.exit_code = WEXITSTATUS(status);
+  }
+  const std::vector<uint8_t> out = ReadBytes(out_path);
+  const std::vector<uint8_t> err = ReadBytes(err_path);
+  run.out.assign(out.begin(), out.end());
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
+fs::path SourcePath(const std::string& relative) { return fs::path(ORVALO_SOURCE_DIR) / relative; }
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+CxImage LoadPage(const fs::path& path, uint32_t page) {
+  const std::string extension = path.extension().string();
+  CxImage image;
+  EXPECT_TRUE(image.Load(
+      path.string(), imaging::FormatCodeForExtension(extension.empty() ? "" : extension.substr(1)),
+      page))
+      << path << ": " << image.GetLastError();
+  return image;
+}
+
+CxImage GreyCopy(const CxImage& mono) {
+  CxImage grey;
+  EXPECT_TRUE(grey.Create(mono.GetWidth(), mono.GetHeight(), 8));
+  for (uint32_t y = 0; y < mono.GetHeight(); ++y) {
+    uint8_t* row = grey.GetPixels() + static_cast<size_t>(y) * grey.GetStride();
+    for (uint32_t x = 0; x < mono.GetWidth(); ++x) row[x] = mono.GetPixelColor(x, y).red;
+  }
+  grey.SetXDPI(mono.GetXDPI());
+  grey.SetYDPI(mono.GetYDPI());
+  return grey;
+}
+
+std::vector<uint8_t> PbmOf(const CxImage& image) {
+  const TempFolder folder;
+  CxImage copy = image;
+  EXPECT_TRUE(copy.Save(folder.Path("page.pbm"))) << copy.GetLastError();
+  return ReadBytes(folder.Path("page.pbm"));
+}
+
+CxImage CorrectWithExports(const fs::path& path, uint32_t page) {
+  CxImage image = LoadPage(path, page);
+  if (image.GetBpp() != 1) image.DecreaseBpp(1, false, nullptr, 0);
+  HGLOBAL input = image.CopyToHandle();
+  EngineInstance* engine = Orvalo_Init();
+  EXPECT_EQ(Orvalo_Run(engine, input), ORVALO_STATUS_OK);
+  HGLOBAL result = Orvalo_GetPortretImage(engine);
+  CxImage corrected;
+  EXPECT_TRUE(corrected.CreateFromHANDLE(result)) << corrected.GetLastError();
+  Orvalo_DestroyPortretImage(result);
+  Orvalo_Done(engine);
+  GlobalFree(input);
+  return corrected;
+}
+
+}  // namespace orvalo::cli_testing
