@@ -123,6 +123,29 @@ TEST_F(FramesTest, DocumentWindowsHaveCaptionAndSunkenEdge) {
             QStringLiteral("OrvaloDEMO1"));
 }
 
+TEST_F(FramesTest, WindowMenuListsWindowsAndArrangesIcons) {
+  Trigger(ID_FILE_NEW);
+  Trigger(ID_FILE_NEW);
+  QMenu* window = const_cast<QMenu*>(MenuNamed(MainFrame()->menuBar(), "&Window"));
+  ASSERT_NE(window, nullptr);
+  emit window->aboutToShow();
+  emit window->aboutToShow();  // the list is made afresh, not added twice
+  EXPECT_EQ(MenuItems(window), QStringList({"&New Window", "&Cascade", "&Tile", "&Arrange Icons",
+                                            "-", "&1 OrvaloDEMO1", "&2 OrvaloDEMO2"}));
+  EXPECT_TRUE(window->actions().last()->isChecked());
+
+  QMdiArea* workspace = MainFrame()->GetMDIClient();
+  for (QMdiSubWindow* frame : workspace->subWindowList()) {
+    frame->move(200, 100);
+    frame->showMinimized();
+  }
+  Trigger(ID_WINDOW_ARRANGE);
+  const QList<QMdiSubWindow*> frames = workspace->subWindowList();
+  const int bottom = workspace->viewport()->height();
+  EXPECT_EQ(frames[0]->geometry().bottomLeft(), QPoint(0, bottom - 1));
+  EXPECT_EQ(frames[1]->geometry().bottomLeft(), QPoint(frames[0]->width(), bottom - 1));
+}
+
 TEST_F(FramesTest, AcceleratorsFollowTheTable) {
   const std::pair<int, QList<QKeySequence>> table[] = {
       {ID_FILE_NEW, {QKeySequence("Ctrl+N")}},
