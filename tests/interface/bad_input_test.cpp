@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Orvalo.h"
@@ -122,6 +126,34 @@ TEST(BadInput, APageWiderThan16384PixelsWithTextIsCorrected) {
   EXPECT_EQ(outcome.width, wide.height + 1);  // turned
   EXPECT_EQ(outcome.height, wide.width + 1);
   GlobalFree(block);
+}
+
+}  // namespace
+
+namespace {
+
+// Every block the fuzzer was seeded with, and every block that ever made it
+// fail, runs to a status through the exports.
+TEST(BadInput, FuzzSeedsAndFormerFindingsRunToAStatus) {
+  size_t files = 0;
+  for (const char* folder : {ORVALO_ENGINE_FUZZ_CORPUS, ORVALO_ENGINE_FUZZ_REGRESSIONS}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+      if (!bytes.empty()) {
+        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        GlobalUnlock(block);
+      }
+      const Outcome outcome = Correct(block);
+      EXPECT_GE(outcome.status, 0) << entry.path();
+      EXPECT_LE(outcome.status, 2) << entry.path();
+      GlobalFree(block);
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0u);
 }
 
 }  // namespace
