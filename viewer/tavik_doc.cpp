@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <optional>
 
@@ -14,7 +13,6 @@
 #include "image_bridge.h"
 #include "main_frame.h"
 #include "message_box.h"
-#include "open_dialog.h"
 #include "resources/resource.h"
 #include "tavik_app.h"
 #include "tavik_view.h"

@@ -87,14 +87,18 @@ void CTavikView::OnUpdate(CTavikView* /*sender*/, int hint) {
 }
 
 // The frame's client area is this view's area inside its sunken edge, scroll
-// bars included.
+// bars included. Products in 64 bits: a large image's size times its old
+// position passes 32.
 void CTavikView::KeepScrollProportion(QSize oldTotal, QPoint oldPosition) {
   const QRect client = contentsRect();
+  const auto scaled = [](int total, int position, int oldTotalExtent) {
+    return static_cast<int>(static_cast<qint64>(total) * position / oldTotalExtent);
+  };
   const int x = m_totalSize.width() > client.width()
-                    ? m_totalSize.width() * oldPosition.x() / oldTotal.width()
+                    ? scaled(m_totalSize.width(), oldPosition.x(), oldTotal.width())
                     : 0;
   const int y = m_totalSize.height() > client.height()
-                    ? m_totalSize.height() * oldPosition.y() / oldTotal.height()
+                    ? scaled(m_totalSize.height(), oldPosition.y(), oldTotal.height())
                     : 0;
   horizontalScrollBar()->setValue(x);
   verticalScrollBar()->setValue(y);
