@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: a release
 # build with warnings as errors, then the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the engine as a Windows DLL (its
-# 64-bit build tested under Wine). Any failure or sanitizer report fails the run.
+# and UndefinedBehaviorSanitizer, every fuzz target for a short while, then
+# the engine as a Windows DLL (its 64-bit build tested under Wine). Any failure or sanitizer report fails the run.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -24,6 +24,9 @@ stage "tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize -j"$jobs" --output-on-failure
+
+stage "fuzzing"
+./scripts/fuzz.sh
 
 stage "Windows DLL"
 ./scripts/test-windows.sh
