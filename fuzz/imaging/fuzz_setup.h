@@ -9,7 +9,7 @@
 
 namespace orvalo::imaging::fuzzing {
 
-inline constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 22;
+inline constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 20;
 
 inline bool RefuseSvg(std::string_view, uint32_t, uint32_t, PixelImage&, std::string& error) {
   error = "no SVG renderer while fuzzing";

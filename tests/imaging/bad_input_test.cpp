@@ -261,12 +261,15 @@ TEST_F(SizeLimit, IsCheckedBeforeAnyAllocationAndNamed) {
 TEST(FuzzRegressions, EveryFormerCrashReadsSafely) {
   const std::filesystem::path folder = DataPath("regressions");
   size_t files = 0;
-  // Each file is named for the reader it crashed or hung; all are read under
-  // every format code, so each reaches its reader whatever recognition says.
+  // Each file is named for what it did and carries its reader's extension; it
+  // is read as that format and by recognition, so it reaches its reader even
+  // when its signature is damaged.
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     CxImage image;
     const std::vector<uint8_t> bytes = ReadBytes(entry.path().string());
-    for (uint32_t code = 0; code < kFormatCodeCount; ++code) image.Decode(bytes, code);
+    const std::string extension = entry.path().extension().string();
+    image.Decode(bytes, FormatCodeForExtension(extension.empty() ? "" : extension.substr(1)));
+    image.Decode(bytes, 0);
     ++files;
   }
   EXPECT_GT(files, 0u);

@@ -4,6 +4,9 @@
 // refused here.
 #include "metafile/metafile_headers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/byte_cursor.h"
 #include "core/limits.h"
 
@@ -49,6 +52,12 @@ bool WalkWmfRecords(ByteCursor& c) {
 }
 
 }  // namespace
+
+double RenderScale(uint64_t width, uint64_t height) {
+  const uint64_t limit = std::min(kLargestRenderPixels, MaxImagePixels());
+  const uint64_t pixels = width * height;
+  return pixels <= limit ? 1.0 : std::sqrt(static_cast<double>(limit) / static_cast<double>(pixels));
+}
 
 bool LooksLikeWmf(std::span<const uint8_t> bytes) {
   ByteCursor c(bytes);
@@ -105,9 +114,13 @@ bool ReadEmfHeader(std::span<const uint8_t> bytes, MetafileSize& size, std::stri
     error = "Metafile: EMF picture has no area";
     return false;
   }
-  if (!CheckImageSize(right - left + 1, bottom - top + 1, error)) return false;
-  size.width = static_cast<uint32_t>(right - left + 1);
-  size.height = static_cast<uint32_t>(bottom - top + 1);
+  const uint64_t width = static_cast<uint64_t>(right - left + 1);
+  const uint64_t height = static_cast<uint64_t>(bottom - top + 1);
+  if (!CheckImageSize(width, height, error)) return false;
+  const double scale = RenderScale(width, height);
+  size.width = static_cast<uint32_t>(std::max(1.0, std::floor(static_cast<double>(width) * scale)));
+  size.height = static_cast<uint32_t>(std::max(1.0, std::floor(static_cast<double>(height) * scale)));
+  if (!CheckImageSize(size.width, size.height, error)) return false;
   c.Seek(0);
   while (c.ok()) {
     const size_t start = c.position();

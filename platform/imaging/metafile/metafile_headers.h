@@ -17,6 +17,16 @@ struct MetafileSize {
   uint32_t height = 0;
 };
 
+// Metafiles are drawings: one whose own size is within the kit's limit is
+// drawn at that size, or smaller when that would pass this many pixels,
+// keeping the aspect.
+// About 1450 x 1450: an A4 page at 96 dpi is under 900,000 pixels, and libwmf
+// takes seconds for a few million.
+inline constexpr uint64_t kLargestRenderPixels = uint64_t{1} << 21;
+
+// The factor (at most 1) that brings width x height within the render limit.
+double RenderScale(uint64_t width, uint64_t height);
+
 bool LooksLikeWmf(std::span<const uint8_t> bytes);
 bool LooksLikeEmf(std::span<const uint8_t> bytes);
 

@@ -70,10 +70,16 @@ bool Render(wmfAPI* api, const WmfFrame& frame, MemoryStream& png, std::string& 
     box.BR.x = frame.right;
     box.BR.y = frame.bottom;
   }
-  if (!scanned ||
-      wmf_display_size(api, &width, &height, kRenderDpi, kRenderDpi) != wmf_E_None) {
+  double dpi = kRenderDpi;
+  if (!scanned || wmf_display_size(api, &width, &height, dpi, dpi) != wmf_E_None) {
     error = "Metafile: libwmf cannot read the WMF records";
     return false;
+  }
+  if (!CheckImageSize(width, height, error)) return false;
+  const double scale = RenderScale(width, height);
+  if (scale < 1.0) {
+    dpi *= scale;
+    wmf_display_size(api, &width, &height, dpi, dpi);
   }
   if (!CheckImageSize(width, height, error)) return false;
   wmf_gd_t* device = WMF_GD_GetData(api);
