@@ -8,7 +8,7 @@ PACKAGES="g++ cmake ninja-build pkg-config make
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libopenjp2-7-dev
   libwmf-dev fonts-urw-base35 libemf2svg-dev libuemf-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  xvfb xauth x11-utils imagemagick poppler-utils fonts-dejavu-core file
+  libx11-dev xvfb xauth x11-utils imagemagick poppler-utils fonts-dejavu-core file
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64"
 
 missing=""
