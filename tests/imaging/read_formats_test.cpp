@@ -165,6 +165,20 @@ TEST(ReadMultiPageTiff, EveryPageIsReachable) {
   EXPECT_STREQ(beyond.GetLastError(), "TIFF: page 4 not in the file (3 pages)");
 }
 
+TEST(ReadIcon, ReadsTheLargestImageThroughThePngReaderWhenItIsAPng) {
+  TempFolder folder;
+  const std::string path = folder.Path("two.ico");
+  // ImageMagick stores the 256 x 256 image as a PNG and the 16 x 16 one as a bitmap.
+  ASSERT_TRUE(Convert("-size 16x16 xc:green -size 256x256 gradient:red-blue '" + path + "'"));
+  const CxImage image(path, 5);
+  ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+  EXPECT_EQ(image.GetWidth(), 256u);
+  EXPECT_EQ(image.GetHeight(), 256u);
+  EXPECT_EQ(image.GetType(), 5u);
+  EXPECT_EQ(image.GetPixelColor(128, 0).red, 255);
+  EXPECT_EQ(image.GetPixelColor(128, 255).blue, 255);
+}
+
 TEST(ReadUnknown, GivesTheKitsTextForUnrecognisedContents) {
   TempFolder folder;
   const std::string path = folder.Path("notes.txt");

@@ -59,6 +59,19 @@ double RenderScale(uint64_t width, uint64_t height) {
   return pixels <= limit ? 1.0 : std::sqrt(static_cast<double>(limit) / static_cast<double>(pixels));
 }
 
+WmfFrame ReadWmfFrame(std::span<const uint8_t> bytes) {
+  ByteCursor c(bytes);
+  WmfFrame frame;
+  frame.placeable = c.U32Le() == kPlaceableKey;
+  c.U16Le();  // handle
+  frame.left = static_cast<int16_t>(c.U16Le());
+  frame.top = static_cast<int16_t>(c.U16Le());
+  frame.right = static_cast<int16_t>(c.U16Le());
+  frame.bottom = static_cast<int16_t>(c.U16Le());
+  frame.placeable = frame.placeable && c.ok() && frame.right > frame.left && frame.bottom > frame.top;
+  return frame;
+}
+
 bool LooksLikeWmf(std::span<const uint8_t> bytes) {
   ByteCursor c(bytes);
   c.Seek(WmfStart(bytes));

@@ -27,6 +27,18 @@ inline constexpr uint64_t kLargestRenderPixels = uint64_t{1} << 21;
 // The factor (at most 1) that brings width x height within the render limit.
 double RenderScale(uint64_t width, uint64_t height);
 
+// The picture frame a placeable WMF states in its own units; `placeable` is
+// false for a plain WMF or a frame without area.
+struct WmfFrame {
+  bool placeable = false;
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+};
+
+WmfFrame ReadWmfFrame(std::span<const uint8_t> bytes);
+
 bool LooksLikeWmf(std::span<const uint8_t> bytes);
 bool LooksLikeEmf(std::span<const uint8_t> bytes);
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/byte_cursor.h"
 #include "core/limits.h"
 #include "metafile/metafile_headers.h"
 #include "readers/format_codecs.h"
@@ -20,7 +19,6 @@ namespace orvalo::imaging {
 namespace {
 
 constexpr double kRenderDpi = 96;
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
 struct WmfSession {
   wmfAPI* api = nullptr;
@@ -38,24 +36,6 @@ struct MemoryStream {
     std::free(data);
   }
 };
-
-struct WmfFrame {
-  bool placeable = false;
-  float left = 0, top = 0, right = 0, bottom = 0;
-};
-
-WmfFrame ReadFrame(std::span<const uint8_t> bytes) {
-  ByteCursor c(bytes);
-  WmfFrame frame;
-  frame.placeable = c.U32Le() == kPlaceableKey;
-  c.U16Le();  // handle
-  frame.left = static_cast<int16_t>(c.U16Le());
-  frame.top = static_cast<int16_t>(c.U16Le());
-  frame.right = static_cast<int16_t>(c.U16Le());
-  frame.bottom = static_cast<int16_t>(c.U16Le());
-  frame.placeable = frame.placeable && c.ok() && frame.right > frame.left && frame.bottom > frame.top;
-  return frame;
-}
 
 bool Render(wmfAPI* api, const WmfFrame& frame, MemoryStream& png, std::string& error) {
   wmfD_Rect box{};
@@ -116,7 +96,7 @@ bool RenderWmf(std::span<const uint8_t> bytes, PixelImage& image, std::string& e
   }
   MemoryStream png;
   png.file = open_memstream(&png.data, &png.size);
-  if (png.file == nullptr || !Render(session.api, ReadFrame(bytes), png, error)) {
+  if (png.file == nullptr || !Render(session.api, ReadWmfFrame(bytes), png, error)) {
     if (error.empty()) error = "Metafile: out of memory";
     return false;
   }
