@@ -171,6 +171,7 @@ std::vector<uint8_t> Sun() { return kSun; }
 
 const Lie kLies[] = {
     {"BmpIsValid", SmallBmp, 1, 0, {}, ""},
+    {"BmpTopDownIsValid", SmallBmp, 1, 22, {0xFE, 0xFF, 0xFF, 0xFF}, ""},
     {"BmpHugeWidth", SmallBmp, 1, 18, {0xFF, 0xFF, 0xFF, 0x7F}, "Image too large: 2147483647 x 2"},
     {"BmpHugeNegativeHeight", SmallBmp, 1, 22, {0x01, 0x00, 0x00, 0x80}, "Image too large: 2 x 2147483647"},
     {"BmpZeroWidth", SmallBmp, 1, 18, {0, 0, 0, 0}, "Bitmap: bad size 0 x 2"},

@@ -36,6 +36,9 @@ const ReadCase kCases[] = {
     {"BmpRle8", Source::kColour, "BMP3:out.bmp", "-colors 200 -type Palette -compress RLE", 8, 0, true},
     {"BmpFourBit", Source::kColour, "BMP3:out.bmp", "-colors 16 -type Palette", 8, 0, true},
     {"BmpBilevel", Source::kBilevel, "BMP3:out.bmp", "-type Bilevel", 1, 0, true},
+    // 5 and 6-bit channels scaled to 8 bits: rounding differs by one.
+    {"Bmp16Bitfields565", Source::kColour, "out.bmp", "-define bmp:subtype=RGB565", 24, 1, true},
+    {"Bmp16Bitfields555", Source::kColour, "out.bmp", "-define bmp:subtype=RGB555", 24, 1, true},
     {"Gif", Source::kColour, "out.gif", "-colors 64", 8, 0, false},
     {"GifInterlaced", Source::kColour, "out.gif", "-colors 64 -interlace GIF", 8, 0, false},
     {"Jpeg", Source::kColour, "out.jpg", "-quality 95", 24, 3, true},
