@@ -1,7 +1,5 @@
 #include "bench_pages.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,8 @@
 namespace orvalo::bench {
 
 namespace {
+
+constexpr int kQuarterTurn = 90;
 
 std::string& PagesFolder() {
   static std::string folder = ORVALO_DEFAULT_PAGES_DIR;
@@ -38,11 +38,23 @@ const std::vector<BenchPage>& BenchPages() {
         std::fprintf(stderr, "Skipping %s: not a binary PBM page.\n", path.c_str());
         continue;
       }
-      loaded.push_back(BenchPage{path.stem().string(), std::move(image)});
+      loaded.push_back(BenchPage{path.stem().string(), 0, image});
+      loaded.push_back(
+          BenchPage{path.stem().string(), kQuarterTurn, testing::TurnClockwise(image, kQuarterTurn)});
     }
+    if (loaded.empty()) std::fprintf(stderr, "No binary PBM pages in %s.\n", PagesFolder().c_str());
     return loaded;
   }();
   return pages;
+}
+
+void RegisterPerPage(const std::string& stage, const PageBenchmark& run) {
+  for (const BenchPage& page : BenchPages()) {
+    const std::string name = stage + "/" + page.name + "/" + std::to_string(page.turn);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [run, &page](benchmark::State& state) { run(state, page); })
+        ->Unit(benchmark::kMillisecond);
+  }
 }
 
 int RunBenchmarks(int argc, char** argv, void (*register_all)()) {

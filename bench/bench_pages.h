@@ -1,6 +1,10 @@
-// The pages a benchmark runs on, and the one main every benchmark shares.
+// The pages a benchmark runs on, per-page registration, and the one main
+// every benchmark shares.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,17 +12,24 @@
 
 namespace orvalo::bench {
 
+// A page upright (turn 0) or turned a quarter clockwise (turn 90).
 struct BenchPage {
-  std::string name;
+  std::string name;  // the file's name without its extension
+  int turn;
   testing::PageImage image;
 };
 
 // The pages read from the folder given with --pages=DIR (default: the shared
-// page set). Prints plainly and gives nothing when the folder is absent.
+// page set), each upright and turned. Prints plainly and gives nothing when
+// the folder is absent.
 const std::vector<BenchPage>& BenchPages();
 
-// Registers benchmarks per page through `register_all`, then runs them.
-// Strips --pages=DIR from the arguments first.
+// Registers "<stage>/<page>/<turn>" for every page, timed in milliseconds.
+using PageBenchmark = std::function<void(benchmark::State&, const BenchPage&)>;
+void RegisterPerPage(const std::string& stage, const PageBenchmark& run);
+
+// Registers benchmarks through `register_all`, then runs them. Strips
+// --pages=DIR from the arguments first.
 int RunBenchmarks(int argc, char** argv, void (*register_all)());
 
 }  // namespace orvalo::bench

@@ -1,12 +1,13 @@
-// Component extraction on real 300-dpi pages: scanning into runs, labelling,
-// line building and cluster cutting, the whole of it per iteration, with the
-// outputs released as a caller would.
+// Component extraction on real 300-dpi pages, upright and turned: the whole
+// stage per iteration, and each of its steps alone: the page's run table,
+// the labelling of the runs into components (run table included, as the
+// step builds it), and the line building from labelled components.
 #include <benchmark/benchmark.h>
-
-#include <string>
 
 #include "bench_pages.h"
 #include "components/extraction.h"
+#include "components/labelling.h"
+#include "components/line_building.h"
 #include "components/run_table.h"
 
 namespace orvalo::bench {
@@ -15,35 +16,84 @@ namespace {
 // The size threshold the segmentation passes.
 constexpr int32_t kMinSize = 5;
 
-void BenchmarkExtraction(benchmark::State& state, const BenchPage* page) {
-  const testing::OwnedBitmap bitmap = testing::PageToMonoBitmap(page->image);
+PageScan ScanOf(const MonoBitmap& page) {
+  return PageScan{page.height, page.width, page.stride, EXTRACT_OPTIONS,
+                  page.polarity, page.row0, 0, nullptr};
+}
+
+void SetPixelRate(benchmark::State& state, const MonoBitmap& bitmap) {
+  state.counters["pixels"] = benchmark::Counter(static_cast<double>(bitmap.width) * bitmap.height,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BenchmarkExtraction(benchmark::State& state, const BenchPage& page) {
+  const testing::OwnedBitmap bitmap = testing::PageToMonoBitmap(page.image);
   int32_t components_found = 0;
   int32_t lines_found = 0;
   for (auto _ : state) {
-    PageScan scan{};
-    ComponentList components{};
-    LineList lines{};
-    const int32_t status = ExtractComponents(bitmap.get(), &lines, kMinSize, &components, &scan);
-    benchmark::DoNotOptimize(status);
-    components_found = components.count;
-    lines_found = lines.count;
-    FreeLineList(&lines);
-    FreeComponentList(&components);
-    RunTable runs = ScanRunTable(scan);
-    FreeRunTable(&runs);
+    ExtractedPage extracted;
+    benchmark::DoNotOptimize(ExtractComponents(bitmap.get(), &extracted.lines, kMinSize,
+                                               &extracted.components, &extracted.scan));
+    components_found = extracted.components.count;
+    lines_found = extracted.lines.count;
   }
   state.counters["components"] = components_found;
   state.counters["lines"] = lines_found;
-  state.counters["pixels"] = benchmark::Counter(
-      static_cast<double>(bitmap->width) * bitmap->height, benchmark::Counter::kIsIterationInvariantRate);
+  SetPixelRate(state, *bitmap.get());
+}
+
+void BenchmarkRunTable(benchmark::State& state, const BenchPage& page) {
+  const testing::OwnedBitmap bitmap = testing::PageToMonoBitmap(page.image);
+  int32_t runs = 0;
+  for (auto _ : state) {
+    RunTable table{};
+    benchmark::DoNotOptimize(BuildRunTable(bitmap->height, bitmap->width, bitmap->stride,
+                                           bitmap->polarity, bitmap->row0, &table, &runs));
+    FreeRunTable(&table);
+  }
+  state.counters["runs"] = runs;
+  SetPixelRate(state, *bitmap.get());
+}
+
+void BenchmarkLabelling(benchmark::State& state, const BenchPage& page) {
+  const testing::OwnedBitmap bitmap = testing::PageToMonoBitmap(page.image);
+  int32_t components_found = 0;
+  for (auto _ : state) {
+    ExtractedPage extracted;
+    extracted.scan = ScanOf(*bitmap.get());
+    benchmark::DoNotOptimize(LabelComponents(&extracted.scan, &extracted.components));
+    components_found = extracted.components.count;
+  }
+  state.counters["components"] = components_found;
+  SetPixelRate(state, *bitmap.get());
+}
+
+// Line building rewrites every component's line and cluster fields, so the
+// same labelled page serves every iteration.
+void BenchmarkLineBuilding(benchmark::State& state, const BenchPage& page) {
+  const testing::OwnedBitmap bitmap = testing::PageToMonoBitmap(page.image);
+  ExtractedPage labelled;
+  labelled.scan = ScanOf(*bitmap.get());
+  if (LabelComponents(&labelled.scan, &labelled.components) != 0) {
+    state.SkipWithError("no ink on the page");
+    return;
+  }
+  int32_t lines_found = 0;
+  for (auto _ : state) {
+    LineList lines{};
+    benchmark::DoNotOptimize(BuildTextLines(&labelled.scan, &labelled.components, kMinSize, &lines));
+    lines_found = lines.count;
+    FreeLineList(&lines);
+  }
+  state.counters["components"] = labelled.components.count;
+  state.counters["lines"] = lines_found;
 }
 
 void RegisterAll() {
-  for (const BenchPage& page : BenchPages()) {
-    benchmark::RegisterBenchmark(("ExtractComponents/" + page.name).c_str(), BenchmarkExtraction,
-                                 &page)
-        ->Unit(benchmark::kMillisecond);
-  }
+  RegisterPerPage("ExtractComponents", BenchmarkExtraction);
+  RegisterPerPage("BuildRunTable", BenchmarkRunTable);
+  RegisterPerPage("LabelComponents", BenchmarkLabelling);
+  RegisterPerPage("BuildTextLines", BenchmarkLineBuilding);
 }
 
 }  // namespace

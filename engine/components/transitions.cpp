@@ -1,8 +1,12 @@
-// Rows are turned into transition lists a byte at a time: XOR-ing each byte
-// with a state that combines the polarity with the colour of the last pixel
-// seen gives a byte whose colour changes count from a background pixel before
-// it, and a fixed table lists those changes. Blank bytes cost one lookup.
+// Transition lists. A run starts or ends exactly where a pixel's bit differs
+// from the bit of the pixel before it (an imaginary background pixel before
+// the line), so a row is read 64 pixels at a time: XOR-ing a word with itself
+// shifted by one pixel leaves a bit set at every colour change, and paper
+// costs one comparison per word. The last bytes go through a fixed table that
+// lists the changes of a byte, with the previous pixel's bit as its state.
 #include "transitions.h"
+
+#include <bit>
 
 namespace orvalo {
 
@@ -27,17 +31,43 @@ constexpr std::array<ByteTransitionEntry, 256> BuildByteTransitions() {
 
 constexpr int kFlagIndex = 9;
 
+// Pixels read at once: one 64-bit word, most significant bit first.
+constexpr int32_t kWordPixels = 64;
+
+uint64_t LoadBigEndianWord(const uint8_t* bytes) {
+  uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = (word << 8) | bytes[i];
+  return word;
+}
+
 }  // namespace
 
 const std::array<ByteTransitionEntry, 256> ByteTransitions = BuildByteTransitions();
 
 int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int32_t* list) {
-  uint8_t state = polarity != 0 ? 0xFF : 0x00;
-  int32_t base = -1;
   int32_t n = 0;
   list[n++] = 0;
+  // The bit value of the pixel before the one being read; the imaginary pixel
+  // before the row is background. A pixel starts or ends a run exactly where
+  // its bit differs from that of the pixel before it.
+  uint64_t previous = polarity != 0 ? 1 : 0;
   const int32_t whole_bytes = width / 8;
-  for (int32_t k = 0; k < whole_bytes; ++k) {
+  int32_t k = 0;
+  for (; k + 8 <= whole_bytes; k += 8) {
+    const uint64_t bits = LoadBigEndianWord(row + k);
+    uint64_t changes = bits ^ ((bits >> 1) | (previous << (kWordPixels - 1)));
+    while (changes != 0) {
+      const int lead = std::countl_zero(changes);
+      list[n++] = 8 * k + lead;
+      changes ^= (uint64_t{1} << (kWordPixels - 1)) >> lead;
+    }
+    previous = bits & 1;
+  }
+  // The remaining whole bytes and the tail through the byte table, whose
+  // state is the previous pixel's bit repeated over a byte.
+  uint8_t state = previous != 0 ? 0xFF : 0x00;
+  int32_t base = 8 * k - 1;
+  for (; k < whole_bytes; ++k) {
     const ByteTransitionEntry& entry = ByteTransitions[row[k] ^ state];
     for (int i = 0; entry[i] != 0; ++i) list[n++] = base + entry[i];
     state ^= entry[kFlagIndex];

@@ -7,6 +7,8 @@
 #include "rotation.h"
 
 #include <cmath>
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 
@@ -52,6 +54,21 @@ struct LineWalk {
     error = 2 * minor - major;
   }
 
+  // Straight steps before the next diagonal one; a walk without diagonal
+  // steps (minor 0) is straight all the way.
+  int64_t StraightSteps() const {
+    if (error >= 0) return 0;
+    if (minor == 0) return major;
+    return (-error + 2 * minor - 1) / (2 * minor);
+  }
+
+  // Only while StraightSteps() >= count.
+  void StepStraightTimes(int64_t count) {
+    x += static_cast<int32_t>(straight_x * count);
+    y += static_cast<int32_t>(straight_y * count);
+    error += 2 * minor * count;
+  }
+
   void Step() {
     if (error < 0) {
       x += straight_x;
@@ -73,6 +90,93 @@ int32_t SourceBit(const RotationContext& context, int32_t x, int32_t y) {
   if (!IsInside(context, x, y)) return 1 - context.ink_value;
   const uint8_t* row = context.source_row0 + static_cast<int64_t>(y) * context.source_stride;
   return (row[x / 8] >> (7 - x % 8)) & 1;
+}
+
+// Appends the walk index of every colour change to the list.
+struct TransitionWriter {
+  int32_t* list;
+  int32_t n;
+  int32_t state;  // the bit value of the last pixel read
+};
+
+// The points of a stretch lie on one row or one column, so where both ends
+// are inside the source every point is, and the pixels can be read without
+// a test each: down a column by a byte pointer and a fixed mask, along a row
+// by a moving mask.
+void ReadColumnPixels(const uint8_t* byte, int64_t step, uint8_t mask, int64_t index,
+                      int64_t points, TransitionWriter* writer) {
+  uint8_t state = writer->state != 0 ? mask : 0;
+  for (int64_t j = 0; j < points; ++j, byte += step) {
+    if ((*byte & mask) != state) {
+      writer->list[writer->n++] = static_cast<int32_t>(index + j);
+      state ^= mask;
+    }
+  }
+  writer->state = state != 0 ? 1 : 0;
+}
+
+void ReadRowPixels(const uint8_t* row, int32_t x, int32_t step_x, int64_t index, int64_t points,
+                   TransitionWriter* writer) {
+  int32_t state = writer->state;
+  for (int64_t j = 0; j < points; ++j, x += step_x) {
+    if (((row[x >> 3] >> (7 - (x & 7))) & 1) != state) {
+      writer->list[writer->n++] = static_cast<int32_t>(index + j);
+      state ^= 1;
+    }
+  }
+  writer->state = state;
+}
+
+// Reads `points` pixels of a line of bits from bit `start` on, 64 at a time:
+// a word XOR-ed with itself shifted by one pixel has a bit set at every
+// colour change.
+void ReadBitRange(const uint8_t* bits, int64_t start, int64_t index, int64_t points,
+                  TransitionWriter* writer) {
+  constexpr int kWordPixels = 64;
+  uint64_t previous = static_cast<uint64_t>(writer->state);
+  for (int64_t done = 0; done < points; done += kWordPixels) {
+    const int count = static_cast<int>(std::min<int64_t>(kWordPixels, points - done));
+    const uint64_t word = LoadBitsAt(bits, start + done);
+    uint64_t changes = word ^ ((word >> 1) | (previous << (kWordPixels - 1)));
+    if (count < kWordPixels) changes &= ~uint64_t{0} << (kWordPixels - count);
+    while (changes != 0) {
+      const int lead = std::countl_zero(changes);
+      writer->list[writer->n++] = static_cast<int32_t>(index + done + lead);
+      changes ^= (uint64_t{1} << (kWordPixels - 1)) >> lead;
+    }
+    previous = (word >> (kWordPixels - count)) & 1;
+  }
+  writer->state = static_cast<int32_t>(previous);
+}
+
+// Reads `points` points of the walk from where it stands, all reached by
+// straight steps, the first being point `index`.
+void ReadStraightStretch(const RotationContext& context, const LineWalk& walk, int64_t index,
+                         int64_t points, TransitionWriter* writer) {
+  const int64_t end_x = walk.x + walk.straight_x * (points - 1);
+  const int64_t end_y = walk.y + walk.straight_y * (points - 1);
+  if (IsInside(context, walk.x, walk.y) && end_x >= 0 && end_x < context.source_width &&
+      end_y >= 0 && end_y < context.source_height) {
+    const uint8_t* row =
+        context.source_row0 + static_cast<int64_t>(walk.y) * context.source_stride;
+    if (walk.straight_x == 0 && walk.straight_y > 0 && context.columns != nullptr) {
+      ReadBitRange(context.columns->Row(walk.x), walk.y, index, points, writer);
+    } else if (walk.straight_x == 0) {
+      ReadColumnPixels(row + walk.x / 8, walk.straight_y * int64_t{context.source_stride},
+                       static_cast<uint8_t>(0x80 >> (walk.x % 8)), index, points, writer);
+    } else {
+      ReadRowPixels(row, walk.x, walk.straight_x, index, points, writer);
+    }
+    return;
+  }
+  LineWalk stretch = walk;
+  for (int64_t j = 0; j < points; ++j) {
+    if (SourceBit(context, stretch.x, stretch.y) != writer->state) {
+      writer->list[writer->n++] = static_cast<int32_t>(index + j);
+      writer->state = 1 - writer->state;
+    }
+    stretch.Step();
+  }
 }
 
 int64_t WalkLength(SourcePoint p0, SourcePoint p1) {
@@ -116,29 +220,27 @@ int32_t TraceSourceLine(const RotationContext& context, SourcePoint p0, SourcePo
   // The walk from the far end does not retrace the same pixels, so it stops
   // one step short of the last inside point found from there.
   const int64_t last = major - StepsToInside(context, p1, p0) - 1;
-  const int32_t background = 1 - context.ink_value;
 
-  int32_t n = 0;
-  list[n++] = 0;
+  TransitionWriter writer{list, 1, 1 - context.ink_value};
+  list[0] = 0;
   int64_t first = major + 1;
-  int64_t i = 0;
-  for (; i <= major; ++i) {
+  for (int64_t i = 0; i <= major; ++i) {
     if (IsInside(context, walk.x, walk.y)) {
       first = i;
       break;
     }
     walk.Step();
   }
-  int32_t state = background;
-  for (i = first; i <= last; ++i) {
-    if (SourceBit(context, walk.x, walk.y) != state) {
-      list[n++] = static_cast<int32_t>(i);
-      state = 1 - state;
-    }
+  for (int64_t i = first; i <= last;) {
+    const int64_t points = std::min(walk.StraightSteps() + 1, last - i + 1);
+    ReadStraightStretch(context, walk, i, points, &writer);
+    i += points;
+    if (i > last) break;
+    walk.StepStraightTimes(points - 1);
     walk.Step();
   }
-  list[n++] = static_cast<int32_t>(first > last ? first : last + 1);
-  return n;
+  list[writer.n++] = static_cast<int32_t>(first > last ? first : last + 1);
+  return writer.n;
 }
 
 int32_t RotateMonoBitmap(int32_t source_height, int32_t source_width, int32_t source_stride,
@@ -155,6 +257,16 @@ int32_t RotateMonoBitmap(int32_t source_height, int32_t source_width, int32_t so
   const double theta = a * DEGREE_FACTOR;
   context.sine = std::sin(theta);
   context.cosine = std::cos(theta);
+
+  // Steep lines walk down the source's columns: read them from a copy laid
+  // out as rows.
+  TransposedBits columns;
+  if (std::fabs(context.sine) > std::fabs(context.cosine)) {
+    if (TransposeBits(source_row0, source_stride, source_width, source_height, &columns) != 0) {
+      return 1;
+    }
+    context.columns = &columns;
+  }
 
   const SourcePoint centre = MapToSource(context, destination_width / 2, destination_height / 2);
   context.offset_x = source_width / 2 - centre.x;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "transposed_bits.h"
+
 namespace orvalo {
 
 // Radians per degree as the engine uses it (not pi / 180: the difference
@@ -27,6 +29,9 @@ struct RotationContext {
   double cosine;
   int32_t offset_x;
   int32_t offset_y;
+  // The source's columns as rows, or null: where present, a walk down a
+  // column in the direction of growing rows reads it a word at a time.
+  const TransposedBits* columns;
 };
 
 // Sizes that do not fit 32 bits are saturated to INT32_MAX, which no bitmap

@@ -11,10 +11,10 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "components/transitions.h"
 #include "core/allocation.h"
+#include "core/transposed_bits.h"
 #include "page_blocks.h"
 
 namespace orvalo {
@@ -78,70 +78,57 @@ bool ConditionHolds(const BlockFeatures& features, const Condition& condition) {
   return false;
 }
 
-// Room first given to each line's list; a blank line needs 5 values.
-constexpr int64_t kFirstValuesPerLine = 8;
-
-// The transition lists of every row (or every column) of a block, kept one
-// after another, each at its own length.
-class LineLists {
+// The transition lists of every row of a block, made again for each pass
+// rather than kept: a list costs one table lookup per byte of ink.
+class RowLists {
  public:
-  int32_t Start(int32_t line_count) {
-    starts_ = AllocateScratch<int64_t>(static_cast<int64_t>(line_count) + 1);
-    if (!starts_) return 1;
-    return Grow(kFirstValuesPerLine * static_cast<int64_t>(line_count));
+  explicit RowLists(const MonoBitmap& bitmap) : bitmap_(bitmap) {}
+  int32_t Start() {
+    scratch_ = AllocateScratch<int32_t>(TransitionListCapacity(bitmap_.width));
+    return scratch_ ? 0 : 1;
   }
-  int32_t Append(const int32_t* list, int32_t n) {
-    if (size_ + n > capacity_ && Grow(size_ + n) != 0) return 1;
-    std::memcpy(values_.get() + size_, list, static_cast<size_t>(n) * sizeof(int32_t));
-    size_ += n;
-    starts_[++count_] = size_;
-    return 0;
+  int32_t Count() const { return bitmap_.height; }
+  // Calls visit(y, list, n) for every row in order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (int32_t y = 0; y < bitmap_.height; ++y) {
+      const int32_t n =
+          RowTransitions(RowAt(bitmap_, y), bitmap_.width, bitmap_.polarity, scratch_.get());
+      visit(y, scratch_.get(), n);
+    }
   }
-  int32_t Count() const { return count_; }
-  const int32_t* Line(int32_t k) const { return values_.get() + starts_[k]; }
-  int32_t Length(int32_t k) const { return static_cast<int32_t>(starts_[k + 1] - starts_[k]); }
 
  private:
-  int32_t Grow(int64_t needed) {
-    const int64_t capacity = needed > 2 * capacity_ ? needed : 2 * capacity_;
-    ScratchArray<int32_t> values = AllocateScratch<int32_t>(capacity);
-    if (!values) return 1;
-    if (size_ > 0) {
-      std::memcpy(values.get(), values_.get(), static_cast<size_t>(size_) * sizeof(int32_t));
-    }
-    values_ = std::move(values);
-    capacity_ = capacity;
-    return 0;
-  }
-
-  ScratchArray<int64_t> starts_;
-  ScratchArray<int32_t> values_;
-  int64_t size_ = 0;
-  int64_t capacity_ = 0;
-  int32_t count_ = 0;
+  const MonoBitmap& bitmap_;
+  ScratchArray<int32_t> scratch_;
 };
 
-int32_t CollectRowLists(const MonoBitmap& bitmap, LineLists* lists) {
-  ScratchArray<int32_t> scratch = AllocateScratch<int32_t>(TransitionListCapacity(bitmap.width));
-  if (!scratch || lists->Start(bitmap.height) != 0) return 1;
-  for (int32_t y = 0; y < bitmap.height; ++y) {
-    const int32_t n =
-        RowTransitions(RowAt(bitmap, y), bitmap.width, bitmap.polarity, scratch.get());
-    if (lists->Append(scratch.get(), n) != 0) return 1;
+// The transition lists of every column, read as rows of the block's
+// transposed bits, and made again for each pass.
+class ColumnLists {
+ public:
+  explicit ColumnLists(const MonoBitmap& bitmap) : bitmap_(bitmap) {}
+  int32_t Start() {
+    scratch_ = AllocateScratch<int32_t>(TransitionListCapacity(bitmap_.height));
+    if (!scratch_) return 1;
+    return TransposeBits(bitmap_.row0, bitmap_.stride, bitmap_.width, bitmap_.height, &columns_);
   }
-  return 0;
-}
+  int32_t Count() const { return bitmap_.width; }
+  // Calls visit(x, list, n) for every column in order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (int32_t x = 0; x < bitmap_.width; ++x) {
+      const int32_t n =
+          RowTransitions(columns_.Row(x), bitmap_.height, bitmap_.polarity, scratch_.get());
+      visit(x, scratch_.get(), n);
+    }
+  }
 
-int32_t CollectColumnLists(const MonoBitmap& bitmap, LineLists* lists) {
-  ScratchArray<int32_t> scratch = AllocateScratch<int32_t>(TransitionListCapacity(bitmap.height));
-  if (!scratch || lists->Start(bitmap.width) != 0) return 1;
-  for (int32_t x = 0; x < bitmap.width; ++x) {
-    const int32_t n = ColumnTransitions(bitmap.row0, scratch.get(), bitmap.stride, bitmap.height, x,
-                                        bitmap.polarity);
-    if (lists->Append(scratch.get(), n) != 0) return 1;
-  }
-  return 0;
-}
+ private:
+  const MonoBitmap& bitmap_;
+  TransposedBits columns_;
+  ScratchArray<int32_t> scratch_;
+};
 
 // Calls visit(start, end, ink) for every run of a transition list of n
 // elements, background and ink alternating from a background run at 0 (empty,
@@ -184,9 +171,10 @@ struct DirectionSums {
   double run_count_dev = 0.0;  // S: sum of |runs of the line - R / lines|
 };
 
-void CountRuns(const LineLists& lists, DirectionSums* sums) {
-  for (int32_t k = 0; k < lists.Count(); ++k) {
-    sums->runs += VisitRuns(lists.Line(k), lists.Length(k), [&](int32_t s, int32_t e, bool ink) {
+template <typename Lists>
+void CountRuns(const Lists& lists, DirectionSums* sums) {
+  lists.ForEach([&](int32_t k, const int32_t* list, int32_t n) {
+    sums->runs += VisitRuns(list, n, [&](int32_t s, int32_t e, bool ink) {
       ClassSums& c = ink ? sums->ink : sums->paper;
       const int64_t length = e - s;
       ++c.runs;
@@ -194,31 +182,38 @@ void CountRuns(const LineLists& lists, DirectionSums* sums) {
       c.position_sum += (static_cast<int64_t>(s) + e - 1) * length / 2;
       c.line_sum += k * length;
     });
-  }
+  });
+}
+
+// Adds |x - centre| for x from s to e - 1 to `sum`, one pixel at a time in
+// that order: the rounding of each addition is part of the result.
+double AddPositionDeviations(double sum, int32_t s, int32_t e, double centre) {
+  double x = s;
+  for (int32_t left = e - s; left > 0; --left, x += 1.0) sum += std::fabs(x - centre);
+  return sum;
 }
 
 // The second pass, once the means and centres are known; the deviations of
 // positions and lines only when `deviations` is set.
-void SpreadRuns(const LineLists& lists, bool deviations, DirectionSums* sums) {
+template <typename Lists>
+void SpreadRuns(const Lists& lists, bool deviations, DirectionSums* sums) {
   const std::array<double, 2> mean = {sums->paper.Mean(), sums->ink.Mean()};
   const std::array<double, 2> position_centre = {sums->paper.PositionCentre(),
                                                  sums->ink.PositionCentre()};
   const std::array<double, 2> line_centre = {sums->paper.LineCentre(), sums->ink.LineCentre()};
   const double runs_per_line = static_cast<double>(sums->runs) / lists.Count();
-  for (int32_t k = 0; k < lists.Count(); ++k) {
-    const int32_t runs =
-        VisitRuns(lists.Line(k), lists.Length(k), [&](int32_t s, int32_t e, bool ink) {
-          ClassSums& c = ink ? sums->ink : sums->paper;
-          const int32_t length = e - s;
-          const double t = length - mean[ink ? 1 : 0];
-          c.squares += t * t;
-          if (!deviations) return;
-          c.line_dev += std::fabs(k - line_centre[ink ? 1 : 0]) * length;
-          const double centre = position_centre[ink ? 1 : 0];
-          for (int32_t x = s; x < e; ++x) c.position_dev += std::fabs(x - centre);
-        });
+  lists.ForEach([&](int32_t k, const int32_t* list, int32_t n) {
+    const int32_t runs = VisitRuns(list, n, [&](int32_t s, int32_t e, bool ink) {
+      ClassSums& c = ink ? sums->ink : sums->paper;
+      const int32_t length = e - s;
+      const double t = length - mean[ink ? 1 : 0];
+      c.squares += t * t;
+      if (!deviations) return;
+      c.line_dev += std::fabs(k - line_centre[ink ? 1 : 0]) * length;
+      c.position_dev = AddPositionDeviations(c.position_dev, s, e, position_centre[ink ? 1 : 0]);
+    });
     sums->run_count_dev += std::fabs(runs - runs_per_line);
-  }
+  });
 }
 
 void FillFeatures(const DirectionSums& rows, const DirectionSums& columns, double h, double w,
@@ -253,20 +248,15 @@ void FillFeatures(const DirectionSums& rows, const DirectionSums& columns, doubl
 
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features) {
   *features = BlockFeatures{};
+  RowLists rows_of_block(*bitmap);
+  ColumnLists columns_of_block(*bitmap);
+  if (rows_of_block.Start() != 0 || columns_of_block.Start() != 0) return 1;
   DirectionSums rows;
   DirectionSums columns;
-  {
-    LineLists lists;
-    if (CollectRowLists(*bitmap, &lists) != 0) return 1;
-    CountRuns(lists, &rows);
-    SpreadRuns(lists, true, &rows);
-  }
-  {
-    LineLists lists;
-    if (CollectColumnLists(*bitmap, &lists) != 0) return 1;
-    CountRuns(lists, &columns);
-    SpreadRuns(lists, false, &columns);
-  }
+  CountRuns(rows_of_block, &rows);
+  SpreadRuns(rows_of_block, true, &rows);
+  CountRuns(columns_of_block, &columns);
+  SpreadRuns(columns_of_block, false, &columns);
   FillFeatures(rows, columns, bitmap->height, bitmap->width, features);
   return 0;
 }

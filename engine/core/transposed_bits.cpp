@@ -1,0 +1,58 @@
+// Columns as rows. The bitmap is cut into blocks of 8 rows by 8 pixels; each
+// block, read as one 64-bit word with its first row in the top byte, is
+// transposed by three rounds of swapping bit groups across the diagonal
+// (single bits, then pairs, then nibbles), which leaves column c in byte c.
+#include "transposed_bits.h"
+
+namespace orvalo {
+
+namespace {
+
+constexpr int32_t kBlockSide = 8;
+// Spare bytes after each row for a whole-word read at the column's end.
+constexpr int64_t kSpareBytes = 8;
+
+uint64_t TransposeBlock(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x = x ^ t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x = x ^ t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
+// The 8 rows of one block from row y0 on, rows past the height as 0.
+uint64_t LoadBlock(const uint8_t* row0, int32_t stride, int32_t height, int32_t y0, int32_t byte) {
+  uint64_t block = 0;
+  for (int32_t i = 0; i < kBlockSide; ++i) {
+    const int32_t y = y0 + i;
+    const uint8_t bits = y < height ? row0[static_cast<int64_t>(y) * stride + byte] : 0;
+    block = (block << 8) | bits;
+  }
+  return block;
+}
+
+}  // namespace
+
+int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_t height,
+                      TransposedBits* transposed) {
+  transposed->stride = (static_cast<int64_t>(height) + kBlockSide - 1) / kBlockSide + kSpareBytes;
+  transposed->bytes = AllocateScratch<uint8_t>(static_cast<int64_t>(width) * transposed->stride);
+  if (!transposed->bytes) {
+    transposed->stride = 0;
+    return 1;
+  }
+  uint8_t* out = transposed->bytes.get();
+  for (int32_t y0 = 0; y0 < height; y0 += kBlockSide) {
+    for (int32_t x0 = 0; x0 < width; x0 += kBlockSide) {
+      const uint64_t block = TransposeBlock(LoadBlock(row0, stride, height, y0, x0 / kBlockSide));
+      for (int32_t c = 0; c < kBlockSide && x0 + c < width; ++c) {
+        out[(x0 + c) * transposed->stride + y0 / kBlockSide] =
+            static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace orvalo
