@@ -1,8 +1,10 @@
 // The scheduler. Every file starts as one task, its first page; reading that
 // page tells how many the file has, and the rest are queued at the front, so
 // that a multi-page file is spread over the workers and finished before later
-// files begin. A page's result stays in memory only until its file is
-// written; a file's report waits only for the files before it.
+// files begin. A file of one page is written by the worker that corrected
+// it; the pages of a longer file come back to be written together, and stay
+// in memory only until then. A file's report waits only for the files
+// before it.
 #include "batch.h"
 
 #include <algorithm>
@@ -21,31 +23,38 @@ struct FileState {
   bool done = false;
 };
 
+// The corrected pages written as one file: the kit's choice of format by
+// extension for one page, TIFF for several. The reason when that fails.
+std::string WritePages(const std::string& output, const std::vector<const CorrectedPage*>& pages) {
+  std::vector<CxImage> images(pages.size());
+  std::string error;
+  for (size_t k = 0; k < images.size(); ++k) {
+    if (!CorrectedImage(*pages[k], images[k], error)) return error;
+  }
+  if (images.size() == 1) {
+    return images[0].Save(output) ? std::string() : images[0].GetLastError();
+  }
+  std::vector<const CxImage*> pointers;
+  for (const CxImage& image : images) pointers.push_back(&image);
+  return CxImage::SaveTiffPages(output, pointers, error) ? std::string() : error;
+}
+
 // Runs in a worker: one page's outcome as bytes, whatever happens.
 std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan, const PageTask& task) {
   const PlannedFile& file = plan[task.file];
   try {
-    return EncodeOutcome(CorrectFilePage(file.input, task.page, !file.output.empty()));
+    PageOutcome outcome = CorrectFilePage(file.input, task.page, !file.output.empty());
+    if (outcome.error.empty() && outcome.page_count == 1 && !file.output.empty()) {
+      outcome.write_error = WritePages(file.output, {&outcome.page});
+      outcome.written = true;
+      outcome.page.dib = {};
+    }
+    return EncodeOutcome(outcome);
   } catch (const std::bad_alloc&) {
     PageOutcome outcome;
     outcome.error = "memory ran short";
     return EncodeOutcome(outcome);
   }
-}
-
-// All pages of a file, corrected, written as one file.
-std::string WritePages(const FileResult& file) {
-  std::vector<CxImage> images(file.pages.size());
-  std::string error;
-  for (size_t k = 0; k < images.size(); ++k) {
-    if (!CorrectedImage(file.pages[k].page, images[k], error)) return error;
-  }
-  if (images.size() == 1) {
-    return images[0].Save(file.output) ? std::string() : images[0].GetLastError();
-  }
-  std::vector<const CxImage*> pages;
-  for (const CxImage& image : images) pages.push_back(&image);
-  return CxImage::SaveTiffPages(file.output, pages, error) ? std::string() : error;
 }
 
 class Batch {
@@ -133,7 +142,12 @@ class Batch {
     const bool all_corrected = std::all_of(result.pages.begin(), result.pages.end(),
                                            [](const PageOutcome& p) { return p.error.empty(); });
     if (result.failure.empty() && !result.output.empty() && all_corrected) {
-      const std::string error = WritePages(result);
+      std::string error = result.pages[0].write_error;
+      if (!result.pages[0].written) {
+        std::vector<const CorrectedPage*> pages;
+        for (const PageOutcome& page : result.pages) pages.push_back(&page.page);
+        error = WritePages(result.output, pages);
+      }
       if (!error.empty()) result.failure = "cannot write " + result.output + ": " + error;
     }
     for (PageOutcome& page : result.pages) page.page.dib = {};

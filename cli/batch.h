@@ -1,6 +1,7 @@
 // A run over many files: page tasks go to the worker processes, results come
 // back in whatever order the workers finish, each file is written once all
-// its pages are in, and files are handed to the observer in input order.
+// its pages are corrected, and files are handed to the observer in input
+// order.
 #pragma once
 
 #include <cstddef>

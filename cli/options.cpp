@@ -18,9 +18,8 @@ Straighten scanned pages that lie on their side.
   orvalo INPUT... --in-place   correct every file over itself
   orvalo INPUT...              only report what would be done
 
-Every page of every input (any format the imaging kit reads; every page of a
-multi-page TIFF) is reduced to 1 bit when it has more, and turned upright when
-it lies on its side. Each page gives a line "FILE[:PAGE]: turned" or
+Every page of every input image (all pages of a multi-page TIFF) is reduced
+to 1 bit when it has more, and turned upright when it lies on its side. Each page gives a line "FILE[:PAGE]: turned" or
 "FILE[:PAGE]: kept" on standard output; a failure gives
 "FILE[:PAGE]: failed: REASON" on standard error, and the others go on.
 

@@ -29,8 +29,6 @@ struct Options {
   uint32_t jobs = 0;       // 0: one worker process per core
   bool help = false;
   bool version = false;
-
-  bool WritesOutputs() const { return !output.empty() || !output_dir.empty() || in_place; }
 };
 
 struct ParsedOptions {

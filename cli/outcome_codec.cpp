@@ -101,6 +101,8 @@ std::vector<uint8_t> EncodeOutcome(const PageOutcome& outcome) {
   writer.PutBytes(outcome.page.dib);
   writer.Put(outcome.page.xdpi);
   writer.Put(outcome.page.ydpi);
+  writer.Put<uint8_t>(outcome.written ? 1 : 0);
+  writer.PutBytes(TextBytes(outcome.write_error));
   return writer.Take();
 }
 
@@ -108,13 +110,18 @@ bool DecodeOutcome(std::span<const uint8_t> bytes, PageOutcome& outcome) {
   Reader reader(bytes);
   std::span<const uint8_t> error;
   std::span<const uint8_t> dib;
+  uint8_t written = 0;
+  std::span<const uint8_t> write_error;
   if (!reader.Get(outcome.page_count) || !reader.GetBytes(error) ||
       !GetReport(reader, outcome.page.report) || !reader.GetBytes(dib) ||
-      !reader.Get(outcome.page.xdpi) || !reader.Get(outcome.page.ydpi) || !reader.AtEnd()) {
+      !reader.Get(outcome.page.xdpi) || !reader.Get(outcome.page.ydpi) || !reader.Get(written) ||
+      written > 1 || !reader.GetBytes(write_error) || !reader.AtEnd()) {
     return false;
   }
   outcome.error.assign(error.begin(), error.end());
   outcome.page.dib.assign(dib.begin(), dib.end());
+  outcome.written = written == 1;
+  outcome.write_error.assign(write_error.begin(), write_error.end());
   return true;
 }
 

@@ -46,6 +46,10 @@ struct PageOutcome {
   uint32_t page_count = 0;  // pages of the file; 0 when it could not be read
   std::string error;        // empty on success
   CorrectedPage page;
+  // A file of one page is written by the worker that corrected it, so that
+  // writing goes in parallel too; then its pixels do not travel further.
+  bool written = false;
+  std::string write_error;  // why that write failed
 };
 
 // Page `page_index` (0 first) of the file, read in the format its extension
