@@ -186,23 +186,46 @@ bool SegmentsTouch(const Region& a, const Region& b) {
 
 namespace {
 
-// Joins every two touching segments of different table entries; offsets[e]
-// is the number of entry e's first segment.
-void JoinTouchingSegments(const SegmentTable& table, const int32_t* offsets, int32_t* labels) {
+// A segment with its number and its line's table entry.
+struct NumberedSegment {
+  Region box;
+  int32_t number;
+  int32_t entry;
+};
+
+}  // namespace
+
+// Touching segments share rows, so the segments are swept in order of their
+// top row and each is tested only against the later ones that start before
+// its bottom row ends: every pair that shares a row, and no other, is tested.
+// The sets are the connected groups of the relation, whatever the order in
+// which their pairs are found.
+int32_t JoinTouchingSegments(const SegmentTable& table, int32_t total, int32_t* labels) {
+  ScratchArray<NumberedSegment> segments = AllocateScratch<NumberedSegment>(total);
+  if (!segments) return 1;
+  int32_t number = 0;
   for (int32_t e = 0; e < table.count; ++e) {
-    const RegionList& first = table.items[e];
-    for (int32_t f = e + 1; f < table.count; ++f) {
-      const RegionList& second = table.items[f];
-      for (int32_t a = 0; a < first.count; ++a) {
-        for (int32_t b = 0; b < second.count; ++b) {
-          if (SegmentsTouch(first.items[a], second.items[b])) {
-            JoinLabelSets(labels, offsets[e] + a, offsets[f] + b);
-          }
-        }
+    for (int32_t a = 0; a < table.items[e].count; ++a, ++number) {
+      segments[number] = NumberedSegment{table.items[e].items[a], number, e};
+    }
+  }
+  NumberedSegment* begin = segments.get();
+  std::sort(begin, begin + total, [](const NumberedSegment& a, const NumberedSegment& b) {
+    return a.box.top < b.box.top;
+  });
+  for (int32_t a = 0; a < total; ++a) {
+    const NumberedSegment& upper = segments[a];
+    for (int32_t b = a + 1; b < total && segments[b].box.top <= upper.box.bottom; ++b) {
+      const NumberedSegment& lower = segments[b];
+      if (lower.entry != upper.entry && SegmentsTouch(upper.box, lower.box)) {
+        JoinLabelSets(labels, upper.number, lower.number);
       }
     }
   }
+  return 0;
 }
+
+namespace {
 
 // One region per set (labels numbered), labelled with its position, and the
 // links of each line's clusters moved from the line's table entry.
@@ -240,7 +263,7 @@ int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* reg
   if (!labels) return 1;
   const auto n = static_cast<int32_t>(total);
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
-  JoinTouchingSegments(*table, offsets.get(), labels.get());
+  if (JoinTouchingSegments(*table, n, labels.get()) != 0) return 1;
   const int32_t set_count = NumberLabelClasses(labels.get(), n);
   if (set_count < 0) return 1;
   return BuildJoinedRegions(*table, offsets.get(), labels.get(), set_count, lines, regions);

@@ -20,5 +20,9 @@ int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius);
 // One region per set of touching segments. Status 0 or 1 (output empty).
 int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* regions);
 bool SegmentsTouch(const Region& a, const Region& b);
+// Joins the label sets of every two touching segments of different table
+// entries, segments numbered in table order from 0 (`total` of them). Status
+// 0, or 1 when memory runs out.
+int32_t JoinTouchingSegments(const SegmentTable& table, int32_t total, int32_t* labels);
 
 }  // namespace orvalo

@@ -33,19 +33,32 @@ constexpr double kHeightSpread = 1.6;
 // Strokes are similar when (smaller + 1) / (larger + 1) reaches 700/1000.
 constexpr int64_t kStrokeSimilarityPerMille = 700;
 constexpr int32_t kStrokeRadiusDivisor = 4;
+// Beyond any row distance on a page.
+constexpr double kUnbounded = 4294967296.0;
 
 bool ColumnsMeet(const Region& a, const Region& b) {
   return b.left <= a.right && a.left <= b.right;
 }
 
 // Distance from a to its nearest other region sharing columns, over a's
-// height; false when no region shares a's columns.
+// height; false when no region shares a's columns. The copy is sorted by top
+// row, so the search walks outwards from a's bottom row, always to the nearer
+// side, and stops once no unseen region can be nearer than the best found.
 bool SpacingRatio(const Region* sorted, int32_t n, int32_t a, double* ratio) {
+  const int32_t bottom = sorted[a].bottom;
+  int32_t below = static_cast<int32_t>(
+      std::lower_bound(sorted, sorted + n, bottom,
+                       [](const Region& region, int32_t row) { return region.top < row; }) -
+      sorted);
+  int32_t above = below - 1;
   int64_t nearest = -1;
-  for (int32_t b = 0; b < n; ++b) {
-    if (b == a || !ColumnsMeet(sorted[a], sorted[b])) continue;
-    const int64_t d = std::llabs(static_cast<int64_t>(sorted[b].top) - sorted[a].bottom);
-    if (nearest < 0 || d < nearest) nearest = d;
+  while (above >= 0 || below < n) {
+    const int64_t up = above >= 0 ? static_cast<int64_t>(bottom) - sorted[above].top : INT64_MAX;
+    const int64_t down = below < n ? static_cast<int64_t>(sorted[below].top) - bottom : INT64_MAX;
+    const int32_t b = up <= down ? above-- : below++;
+    const int64_t d = std::min(up, down);
+    if (nearest >= 0 && d >= nearest) break;
+    if (b != a && ColumnsMeet(sorted[a], sorted[b])) nearest = d;
   }
   if (nearest < 0) return false;
   *ratio = static_cast<double>(nearest) / RegionHeight(sorted[a]);
@@ -187,6 +200,40 @@ bool RegionsStack(const Region& p, const Region& q, const SeparatorBoxList* sepa
   return static_cast<double>(distance) <= std::trunc(hmax * factor);
 }
 
+// q may stack under p only when its top lies within trunc(hmax x factor)
+// rows of p's bottom, and hmax is at most the tallest region's height: so,
+// with the regions in order of their top row, each p is tested only against
+// the regions whose top lies that close to its bottom. Every pair the rule
+// can hold for is tested, in one order or the other; the sets are the
+// connected groups of the relation, whatever the order of testing.
+int32_t JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* separators,
+                            double factor, int32_t* labels) {
+  const int32_t n = regions.count;
+  ScratchArray<int32_t> by_top = AllocateScratch<int32_t>(n);
+  if (!by_top) return 1;
+  int32_t tallest = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    by_top[k] = k;
+    tallest = std::max(tallest, RegionHeight(regions.items[k]));
+  }
+  const Region* items = regions.items;
+  std::sort(by_top.get(), by_top.get() + n,
+            [items](int32_t a, int32_t b) { return items[a].top < items[b].top; });
+  // A factor that is not a plain non-negative number bounds nothing.
+  const double reach = factor >= 0.0 ? std::trunc(tallest * factor) : kUnbounded;
+  const int64_t rows = static_cast<int64_t>(std::min(reach, kUnbounded));
+  for (int32_t i = 0; i < n; ++i) {
+    const Region& p = items[i];
+    const int32_t* first = std::lower_bound(
+        by_top.get(), by_top.get() + n, p.bottom - rows,
+        [items](int32_t k, int64_t row) { return items[k].top < row; });
+    for (const int32_t* q = first; q < by_top.get() + n && items[*q].top <= p.bottom + rows; ++q) {
+      if (*q != i && RegionsStack(p, items[*q], separators, factor)) JoinLabelSets(labels, i, *q);
+    }
+  }
+  return 0;
+}
+
 int32_t StackLines(RegionList* regions, LineList* lines, const MonoBitmap* page,
                    const SeparatorBoxList* separators, RegionList* stacked) {
   *stacked = RegionList{};
@@ -203,15 +250,7 @@ int32_t StackLines(RegionList* regions, LineList* lines, const MonoBitmap* page,
   ScratchArray<int32_t> labels = AllocateScratch<int32_t>(n);
   if (!labels) return 1;
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = i + 1; j < n; ++j) {
-      const Region& p = regions->items[i];
-      const Region& q = regions->items[j];
-      if (RegionsStack(p, q, separators, factor) || RegionsStack(q, p, separators, factor)) {
-        JoinLabelSets(labels.get(), i, j);
-      }
-    }
-  }
+  if (JoinStackingRegions(*regions, separators, factor, labels.get()) != 0) return 1;
   return CollectRegionSets(regions, labels.get(), lines, stacked);
 }
 

@@ -30,5 +30,9 @@ int32_t StrokeWidth(const Region& region, const MonoBitmap* page, int32_t* strok
 bool RegionsStack(const Region& p, const Region& q, const SeparatorBoxList* separators,
                   double factor);
 bool SeparatorBetween(const Region& p, const Region& q, const SeparatorBox& separator);
+// Joins the label sets of every two regions of which one may stack under the
+// other. Status 0, or 1 when memory runs out.
+int32_t JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* separators,
+                            double factor, int32_t* labels);
 
 }  // namespace orvalo

@@ -20,6 +20,12 @@ constexpr int64_t kAreaOverlapPerMille = 250;
 // Or the shared columns must exceed this share of the wider region.
 constexpr double kSharedWidthShare = 0.95;
 
+// Whether the two boxes share a pixel: without one neither rule holds. The
+// scan for a region's first overlap rejects most regions by this alone.
+bool BoxesShareAPixel(const Region& p, const Region& q) {
+  return p.left < q.right && q.left < p.right && p.top <= q.bottom && q.top <= p.bottom;
+}
+
 int64_t RegionArea(const Region& region) {
   return static_cast<int64_t>(region.bottom - region.top + 1) * (region.right - region.left);
 }
@@ -49,7 +55,9 @@ namespace {
 void MergeWithFirstOverlap(RegionList* regions, int32_t* labels, int32_t i) {
   Region& a = regions->items[i];
   for (int32_t j = 0; j < regions->count; ++j) {
-    if (j == i || !RegionsOverlap(a, regions->items[j])) continue;
+    if (j == i || !BoxesShareAPixel(a, regions->items[j]) || !RegionsOverlap(a, regions->items[j])) {
+      continue;
+    }
     Region& b = regions->items[j];
     JoinLabelSets(labels, i, j);
     AddRegionToRegion(&a, b);

@@ -7,6 +7,9 @@
 
 #include "core/rotation.h"
 #include "layout/block_classification.h"
+#include "layout/line_stacking.h"
+#include "layout/page_blocks.h"
+#include "layout/regions.h"
 
 namespace orvalo::literal {
 
@@ -23,5 +26,15 @@ int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int3
 // The block measurement with every line's list kept, columns read a pixel
 // at a time.
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features);
+
+// Every pair of segments of different lines tested.
+void JoinTouchingSegments(const SegmentTable& table, int32_t* labels);
+// Every pair of regions tested, both ways.
+void JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* separators,
+                         double factor, int32_t* labels);
+// Every region looked at for each region's nearest one sharing columns.
+LineSpacing MeasureLineSpacing(const RegionList& regions);
+// Every region tested until a region's first overlap.
+int32_t MergeOverlaps(RegionList* regions, LineList* lines, RegionList* merged);
 
 }  // namespace orvalo::literal
