@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -152,6 +153,26 @@ TEST_F(Cli, UnwritableOutputFolderFailsEveryFile) {
   EXPECT_EQ(blocked.exit_code, 1);
   EXPECT_THAT(blocked.err, ::testing::StartsWith("orvalo: cannot use not-a-folder/out as the "
                                                  "output folder"));
+}
+
+TEST_F(Cli, AFullDiskLeavesNoFileBehind) {
+  // A 16 KiB file system holds the old output but not the new page.
+  const std::filesystem::path disk = *this / "disk";
+  std::filesystem::create_directory(disk);
+  const std::string mount = "mount -t tmpfs -o size=16k tmpfs '" + disk.string() + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+  WriteText(disk / "out.png", "the old output");
+  const ToolRun run = Run({"sideways.tif", "-o", (disk / "out.png").string()});
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+    left.push_back(entry.path().filename().string());
+  }
+  const std::vector<uint8_t> old_output = imaging::testing::ReadBytes((disk / "out.png").string());
+  std::system(("umount '" + disk.string() + "'").c_str());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("sideways.tif: failed: cannot write"));
+  EXPECT_EQ(left, std::vector<std::string>{"out.png"});
+  EXPECT_EQ(std::string(old_output.begin(), old_output.end()), "the old output");
 }
 
 // --- Inputs are not overwritten -------------------------------------------
