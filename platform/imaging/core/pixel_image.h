@@ -23,13 +23,11 @@ struct ImageColour {
   friend bool operator==(const ImageColour&, const ImageColour&) = default;
 };
 
-// Supported depths. 1 and 8 use the palette; 24 is blue, green, red; 32 is
-// blue, green, red, alpha (not premultiplied).
-inline constexpr uint32_t kDepths[] = {1, 8, 24, 32};
-
 struct PixelImage {
   uint32_t width = 0;
   uint32_t height = 0;
+  // 1 or 8: indices into the palette; 24: blue, green, red; 32: blue, green,
+  // red, alpha (not premultiplied).
   uint32_t bpp = 0;
   size_t stride = 0;                 // bytes per row, a multiple of 4
   std::vector<uint8_t> pixels;       // height * stride bytes, top row first

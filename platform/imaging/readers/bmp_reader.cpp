@@ -1,5 +1,6 @@
 // Windows bitmap files: a 14-byte file header ("BM", sizes, the offset of the
 // rows) in front of a device-independent bitmap.
+#include "core/byte_cursor.h"
 #include "readers/dib_reader.h"
 #include "readers/format_codecs.h"
 

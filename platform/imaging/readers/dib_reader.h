@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
-#include "core/byte_cursor.h"
 #include "core/pixel_image.h"
 
 namespace orvalo::imaging {
