@@ -144,20 +144,11 @@ int32_t BuildChains(const LinkTable& table, const ComponentList& components,
   return STATUS_OK;
 }
 
-// Joins every two chains that share more than kLineOverlapPerMille of their
-// rows, the smaller root becoming the parent, and numbers the lines.
+// Numbers the lines: chains joined as JoinOverlappingChains joins them,
+// numbered by their lowest chain. -1 when memory runs out.
 int32_t NumberLines(const LineGroupList& chains, int32_t* labels) {
   for (int32_t i = 0; i < chains.count; ++i) labels[i] = i;
-  for (int32_t i = 0; i < chains.count; ++i) {
-    const LineGroup& a = chains.items[i];
-    for (int32_t j = i; j < chains.count; ++j) {
-      const LineGroup& b = chains.items[j];
-      if (OverlapPerMille(a.top, a.bottom, b.top, b.bottom) <= kLineOverlapPerMille) continue;
-      const int32_t root_a = LabelRootCompressing(labels, i);
-      const int32_t root_b = LabelRootCompressing(labels, j);
-      if (root_a != root_b) labels[std::max(root_a, root_b)] = std::min(root_a, root_b);
-    }
-  }
+  if (JoinOverlappingChains(chains.items, chains.count, labels) != 0) return -1;
   return NumberLabelClasses(labels, chains.count);
 }
 
@@ -300,6 +291,32 @@ void ChooseNeighbours(LinkTable* table, const ComponentList& components) {
     entry.neighbour = best;
     entry.neighbour_entry = best < 0 ? e : table->entry_of[best];
   }
+}
+
+// Chains that share rows are the only ones that can overlap, so the chains
+// are swept in order of their top row and each is tested only against the
+// later ones that start before its bottom row ends. The lines are the
+// connected groups of the relation, whatever the order of testing.
+int32_t JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels) {
+  ScratchArray<int32_t> by_top = AllocateScratch<int32_t>(count);
+  if (!by_top) return STATUS_NO_MEMORY;
+  for (int32_t k = 0; k < count; ++k) by_top[k] = k;
+  std::sort(by_top.get(), by_top.get() + count,
+            [chains](int32_t a, int32_t b) { return chains[a].top < chains[b].top; });
+  for (int32_t a = 0; a < count; ++a) {
+    const int32_t i = by_top[a];
+    for (int32_t b = a + 1; b < count && chains[by_top[b]].top <= chains[i].bottom; ++b) {
+      const int32_t j = by_top[b];
+      if (OverlapPerMille(chains[i].top, chains[i].bottom, chains[j].top, chains[j].bottom) <=
+          kLineOverlapPerMille) {
+        continue;
+      }
+      const int32_t root_i = LabelRootCompressing(labels, i);
+      const int32_t root_j = LabelRootCompressing(labels, j);
+      if (root_i != root_j) labels[std::max(root_i, root_j)] = std::min(root_i, root_j);
+    }
+  }
+  return STATUS_OK;
 }
 
 void FreeLinkTable(LinkTable* table) {

@@ -52,4 +52,9 @@ int32_t BuildLinkTable(const PageScan& scan, const ComponentList& components, in
 void ChooseNeighbours(LinkTable* table, const ComponentList& components);
 void FreeLinkTable(LinkTable* table);
 
+// Joins the label sets of every two of the `count` chains that share more
+// than 650 thousandths of the taller one's rows. Status 0, or 1 when memory
+// runs out.
+int32_t JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels);
+
 }  // namespace orvalo

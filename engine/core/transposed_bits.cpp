@@ -4,6 +4,8 @@
 // (single bits, then pairs, then nibbles), which leaves column c in byte c.
 #include "transposed_bits.h"
 
+#include <algorithm>
+
 namespace orvalo {
 
 namespace {
@@ -21,13 +23,13 @@ uint64_t TransposeBlock(uint64_t x) {
   return x ^ t ^ (t << 28);
 }
 
-// The 8 rows of one block from row y0 on, rows past the height as 0.
-uint64_t LoadBlock(const uint8_t* row0, int32_t stride, int32_t height, int32_t y0, int32_t byte) {
+// The 8 rows of one block of byte column `byte`; `rows` holds the offsets of
+// the block's rows from its first, and rows past the height read as 0.
+uint64_t LoadBlock(const uint8_t* first_row, const int64_t* rows, int32_t row_count,
+                   int32_t byte) {
   uint64_t block = 0;
   for (int32_t i = 0; i < kBlockSide; ++i) {
-    const int32_t y = y0 + i;
-    const uint8_t bits = y < height ? row0[static_cast<int64_t>(y) * stride + byte] : 0;
-    block = (block << 8) | bits;
+    block = (block << 8) | (i < row_count ? first_row[rows[i] + byte] : 0);
   }
   return block;
 }
@@ -42,13 +44,18 @@ int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_
     transposed->stride = 0;
     return 1;
   }
-  uint8_t* out = transposed->bytes.get();
+  const int64_t out_stride = transposed->stride;
+  int64_t rows[kBlockSide];
+  for (int32_t i = 0; i < kBlockSide; ++i) rows[i] = static_cast<int64_t>(i) * stride;
   for (int32_t y0 = 0; y0 < height; y0 += kBlockSide) {
-    for (int32_t x0 = 0; x0 < width; x0 += kBlockSide) {
-      const uint64_t block = TransposeBlock(LoadBlock(row0, stride, height, y0, x0 / kBlockSide));
-      for (int32_t c = 0; c < kBlockSide && x0 + c < width; ++c) {
-        out[(x0 + c) * transposed->stride + y0 / kBlockSide] =
-            static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
+    const uint8_t* first_row = row0 + static_cast<int64_t>(y0) * stride;
+    const int32_t row_count = std::min(kBlockSide, height - y0);
+    uint8_t* out = transposed->bytes.get() + y0 / kBlockSide;
+    for (int32_t x0 = 0; x0 < width; x0 += kBlockSide, out += kBlockSide * out_stride) {
+      const uint64_t block = TransposeBlock(LoadBlock(first_row, rows, row_count, x0 / kBlockSide));
+      const int32_t columns = std::min(kBlockSide, width - x0);
+      for (int32_t c = 0; c < columns; ++c) {
+        out[c * out_stride] = static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
       }
     }
   }

@@ -15,6 +15,7 @@
 #include "components/transitions.h"
 #include "core/allocation.h"
 #include "core/transposed_bits.h"
+#include "deviation_sum.h"
 #include "page_blocks.h"
 
 namespace orvalo {
@@ -153,7 +154,7 @@ struct ClassSums {
   int64_t position_sum = 0;
   int64_t line_sum = 0;
   double squares = 0.0;       // V: sum of (length - mean)^2
-  double position_dev = 0.0;  // DX: sum of |position - centre| per pixel
+  double position_dev = 0.0;  // DX: sum of |position - centre| per pixel, in order
   double line_dev = 0.0;      // DY: sum of |line - centre| x length per run
 
   double Count() const { return static_cast<double>(runs) + 1.0; }
@@ -185,21 +186,13 @@ void CountRuns(const Lists& lists, DirectionSums* sums) {
   });
 }
 
-// Adds |x - centre| for x from s to e - 1 to `sum`, one pixel at a time in
-// that order: the rounding of each addition is part of the result.
-double AddPositionDeviations(double sum, int32_t s, int32_t e, double centre) {
-  double x = s;
-  for (int32_t left = e - s; left > 0; --left, x += 1.0) sum += std::fabs(x - centre);
-  return sum;
-}
-
-// The second pass, once the means and centres are known; the deviations of
-// positions and lines only when `deviations` is set.
+// The second pass, once the means and centres are known. The deviations of
+// lines, and those of positions into `positions` (paper, ink), only when
+// `positions` is given.
 template <typename Lists>
-void SpreadRuns(const Lists& lists, bool deviations, DirectionSums* sums) {
+void SpreadRuns(const Lists& lists, const std::array<DeviationSum*, 2>* positions,
+                DirectionSums* sums) {
   const std::array<double, 2> mean = {sums->paper.Mean(), sums->ink.Mean()};
-  const std::array<double, 2> position_centre = {sums->paper.PositionCentre(),
-                                                 sums->ink.PositionCentre()};
   const std::array<double, 2> line_centre = {sums->paper.LineCentre(), sums->ink.LineCentre()};
   const double runs_per_line = static_cast<double>(sums->runs) / lists.Count();
   lists.ForEach([&](int32_t k, const int32_t* list, int32_t n) {
@@ -208,9 +201,9 @@ void SpreadRuns(const Lists& lists, bool deviations, DirectionSums* sums) {
       const int32_t length = e - s;
       const double t = length - mean[ink ? 1 : 0];
       c.squares += t * t;
-      if (!deviations) return;
+      if (positions == nullptr) return;
       c.line_dev += std::fabs(k - line_centre[ink ? 1 : 0]) * length;
-      c.position_dev = AddPositionDeviations(c.position_dev, s, e, position_centre[ink ? 1 : 0]);
+      (*positions)[ink ? 1 : 0]->AddRun(s, e);
     });
     sums->run_count_dev += std::fabs(runs - runs_per_line);
   });
@@ -254,9 +247,15 @@ int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features) {
   DirectionSums rows;
   DirectionSums columns;
   CountRuns(rows_of_block, &rows);
-  SpreadRuns(rows_of_block, true, &rows);
+  DeviationSum paper_positions(rows.paper.PositionCentre(), bitmap->width);
+  DeviationSum ink_positions(rows.ink.PositionCentre(), bitmap->width);
+  if (paper_positions.Start() != 0 || ink_positions.Start() != 0) return 1;
+  const std::array<DeviationSum*, 2> positions = {&paper_positions, &ink_positions};
+  SpreadRuns(rows_of_block, &positions, &rows);
+  rows.paper.position_dev = paper_positions.Value();
+  rows.ink.position_dev = ink_positions.Value();
   CountRuns(columns_of_block, &columns);
-  SpreadRuns(columns_of_block, false, &columns);
+  SpreadRuns(columns_of_block, nullptr, &columns);
   FillFeatures(rows, columns, bitmap->height, bitmap->width, features);
   return 0;
 }

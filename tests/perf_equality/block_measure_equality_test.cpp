@@ -4,10 +4,12 @@
 // same order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
 #include "equality_fixture.h"
+#include "layout/deviation_sum.h"
 #include "literal_stages.h"
 
 namespace orvalo {
@@ -53,6 +55,47 @@ TEST(MeasureBlockEquality, MeasuresRandomBlocksAsTheLiteralForm) {
                                              ", density " + std::to_string(density) +
                                              ", polarity " + std::to_string(polarity));
       }
+    }
+  }
+}
+
+// Adds `runs` random runs of up to `longest` pixels from `lowest` on to both
+// sums, comparing after every run.
+void ExpectSameDeviationSums(double centre, int32_t width, int32_t lowest, int32_t longest,
+                             int runs, std::mt19937& random) {
+  DeviationSum sum(centre, width);
+  ASSERT_EQ(sum.Start(), 0);
+  double literal = 0.0;
+  std::uniform_int_distribution<int32_t> start(lowest, width - 1), length(1, longest);
+  for (int run = 0; run < runs; ++run) {
+    const int32_t s = start(random);
+    const int32_t e = std::min(width, s + length(random));
+    sum.AddRun(s, e);
+    for (int32_t x = s; x < e; ++x) literal += std::fabs(x - centre);
+    const double value = sum.Value();
+    ASSERT_EQ(std::memcmp(&value, &literal, sizeof(double)), 0)
+        << "centre " << centre << ", run " << run << ": " << value << " against " << literal;
+  }
+}
+
+// Long runs carry the sum across dozens of binades, up to 2^37, and centres
+// whose fractions end at 2^-17 to 2^-19 make every term lie halfway between
+// two steps in some binade. Many short runs and random centres make terms
+// whose own rounding leaves them halfway only now and then, among terms that
+// are not: there the sum's last bit decides, and only a pixel-by-pixel run
+// gets it right.
+TEST(DeviationSumEquality, AddsRunsAsPixelByPixelAdditions) {
+  std::mt19937 random(23);
+  constexpr int32_t kWidth = 65536;
+  for (double centre : {0.0, 0.5, 1234.25, 1234.0 + std::ldexp(1.0, -17),
+                        30000.0 + std::ldexp(1.0, -18), 50000.0 - std::ldexp(1.0, -19),
+                        40000.123456789, 70000.0}) {
+    ExpectSameDeviationSums(centre, kWidth, 0, 6000, 3000, random);
+  }
+  std::uniform_real_distribution<double> any_centre(0.0, 3000.0);
+  for (int32_t width = 256; width <= 4096; width *= 2) {
+    for (int trial = 0; trial < 8; ++trial) {
+      ExpectSameDeviationSums(any_centre(random), width, 0, 3, 20000, random);
     }
   }
 }

@@ -1,6 +1,7 @@
-// The grouping stages' pruned pair searches against the literal searches over
-// every pair: the same sets of segments and of stacked regions, the same line
-// spacing factor to the last bit, and the same merged regions.
+// The pruned pair searches of line building and of the grouping stages
+// against the literal searches over every pair: the same lines of chains, the
+// same sets of segments and of stacked regions, the same line spacing factor
+// to the last bit, and the same merged regions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "components/label_set.h"
+#include "components/line_building.h"
 #include "equality_fixture.h"
 #include "layout/line_segments.h"
 #include "layout/line_stacking.h"
@@ -96,6 +98,27 @@ void ExpectSameMerge(const std::vector<Region>& boxes, const std::string& what) 
   EXPECT_TRUE(SameRegions(Boxes(fast_input.list), Boxes(literal_input.list))) << what;
 }
 
+void ExpectSameLines(const std::vector<LineGroup>& chains, const std::string& what) {
+  const auto n = static_cast<int32_t>(chains.size());
+  EXPECT_EQ(SetsOf(n, [&](int32_t* labels) {
+              EXPECT_EQ(JoinOverlappingChains(chains.data(), n, labels), 0);
+            }),
+            SetsOf(n, [&](int32_t* labels) {
+              literal::JoinOverlappingChains(chains.data(), n, labels);
+            }))
+      << what;
+}
+
+// Chains with the rows of a page's components: many short ones, a few tall.
+std::vector<LineGroup> ChainsWithRowsOf(const ComponentList& components) {
+  std::vector<LineGroup> chains(static_cast<size_t>(components.count));
+  for (int32_t k = 0; k < components.count; ++k) {
+    chains[k].top = components.items[k].top;
+    chains[k].bottom = components.items[k].bottom;
+  }
+  return chains;
+}
+
 // Each real page through the stages in turn, every stage's fast search
 // checked on the input the engine gives it.
 TEST(GroupingEquality, FindsTheSameSetsOnTheRealPagesAsEveryPairTested) {
@@ -105,6 +128,7 @@ TEST(GroupingEquality, FindsTheSameSetsOnTheRealPagesAsEveryPairTested) {
     ASSERT_EQ(ExtractComponents(&bitmap, &extracted.lines, kMinComponentSize,
                                 &extracted.components, &extracted.scan),
               0);
+    ExpectSameLines(ChainsWithRowsOf(extracted.components), page.name);
     SegmentTable table{};
     ASSERT_EQ(SplitLines(&extracted.lines, &table), 0);
     int32_t total = 0;
@@ -144,6 +168,12 @@ TEST(GroupingEquality, FindsTheSameSetsOnRandomBoxesAsEveryPairTested) {
       ExpectSameStacking(regions.list, factor, what);
     }
     ExpectSameMerge(boxes, what);
+    std::vector<LineGroup> chains(boxes.size());
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      chains[k].top = boxes[k].top;
+      chains[k].bottom = boxes[k].bottom;
+    }
+    ExpectSameLines(chains, what);
 
     // The same boxes as segments of lines of up to eight segments each.
     std::vector<RegionList> entries;

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "components/label_set.h"
+#include "components/line_building.h"
+#include "components/overlap.h"
 #include "layout/line_segments.h"
 #include "layout/line_stacking.h"
 #include "layout/overlap_merging.h"
@@ -43,6 +46,19 @@ int32_t KeepRatiosUpToMean(double* ratios, int32_t count) {
 }
 
 }  // namespace
+
+void JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels) {
+  for (int32_t i = 0; i < count; ++i) {
+    for (int32_t j = i; j < count; ++j) {
+      if (OverlapPerMille(chains[i].top, chains[i].bottom, chains[j].top, chains[j].bottom) <= 650) {
+        continue;
+      }
+      const int32_t root_a = LabelRootCompressing(labels, i);
+      const int32_t root_b = LabelRootCompressing(labels, j);
+      if (root_a != root_b) labels[std::max(root_a, root_b)] = std::min(root_a, root_b);
+    }
+  }
+}
 
 void JoinTouchingSegments(const SegmentTable& table, int32_t* labels) {
   std::vector<int32_t> offsets(static_cast<size_t>(table.count) + 1, 0);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "components/line_building.h"
 #include "core/rotation.h"
 #include "layout/block_classification.h"
 #include "layout/line_stacking.h"
@@ -27,6 +28,8 @@ int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int3
 // at a time.
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features);
 
+// Every pair of chains tested.
+void JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels);
 // Every pair of segments of different lines tested.
 void JoinTouchingSegments(const SegmentTable& table, int32_t* labels);
 // Every pair of regions tested, both ways.

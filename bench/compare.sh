@@ -1,0 +1,105 @@
+#!/bin/sh
+# Speed and memory of the engine beside its peer, run by hand (not in CI).
+#
+#   bench/compare.sh [PAGE_FOLDER] [REPETITIONS]
+#
+# PAGE_FOLDER holds binary PBM pages (default: ../shared/data/pages beside
+# the checkout). The script
+#   1. installs what it needs from Debian's packages when missing (the peer's
+#      library libleptonica-dev, GNU time, ImageMagick for the TIFF inputs);
+#   2. builds the engine and the tool orvalo in Release (build-bench/, or
+#      $BUILD_DIR) and the timing driver bench/peer_orient_detect.c;
+#   3. times Orvalo_Run and the peer's pixOrientDetect on every page in all
+#      four quarter turns, alternately, on the same decoded page in memory,
+#      and prints per page and overall the median of each and their ratio;
+#   4. writes every page in all four turns as a Group 4 TIFF and measures the
+#      tool end to end (read TIFF G4, run, write TIFF G4): peak memory on a
+#      300-dpi A4 page, and pages per second with -j 2 on the whole set.
+# The machine's load is printed first: figures taken on a busy machine say
+# little.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+pages=${1:-$root/../shared/data/pages}
+repetitions=${2:-7}
+build=${BUILD_DIR:-$root/build-bench}
+# A 300-dpi A4 page of the shared set (2480 x 3507 pixels).
+a4_page=${A4_PAGE:-omp_epson}
+throughput_runs=3
+
+if [ ! -d "$pages" ] || ! ls "$pages"/*.pbm >/dev/null 2>&1; then
+  echo "No PBM pages in $pages: give a folder of binary PBM pages as the first argument." >&2
+  exit 1
+fi
+pages=$(cd "$pages" && pwd)
+
+# 1. What the comparison needs.
+missing=""
+dpkg -s libleptonica-dev >/dev/null 2>&1 || missing="$missing libleptonica-dev"
+[ -x /usr/bin/time ] || missing="$missing time"
+command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q ImageMagick ||
+  missing="$missing imagemagick"
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=300 $missing >/dev/null
+fi
+
+# 2. Release build of the engine and the tool, and the timing driver.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_BUILD_VIEWER=OFF \
+  -DORVALO_BUILD_TESTS=OFF -DORVALO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target Orvalo orvalo >/dev/null
+driver=$build/peer_orient_detect
+cc -O2 -std=c11 -D_POSIX_C_SOURCE=200809L -Wall -Wextra -o "$driver" \
+  "$root/bench/peer_orient_detect.c" -I"$root/engine" -I"$root/platform/win32" \
+  -L"$build/engine" -L"$build/platform" -lOrvalo -lOrvaloWin32 -llept \
+  -Wl,-rpath,"$build/engine:$build/platform"
+tool=$build/cli/orvalo
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
+echo "Peer: Leptonica $(dpkg-query -W -f '${Version}' libleptonica-dev) pixOrientDetect"
+echo
+
+# 3. Orvalo_Run beside pixOrientDetect.
+echo "== Orvalo_Run and pixOrientDetect on the same decoded pages, alternately"
+"$driver" "$pages" "$repetitions"
+echo
+
+# 4. The tool end to end on Group 4 TIFF pages in all four turns.
+mkdir -p "$work/in" "$work/out"
+for page in "$pages"/*.pbm; do
+  name=$(basename "$page" .pbm)
+  for turn in 0 90 180 270; do
+    convert "$page" -rotate "$turn" -type bilevel -compress Group4 "$work/in/$name.rot$turn.tif"
+  done
+done
+count=$(ls "$work/in" | wc -l)
+
+echo "== Peak memory of orvalo on a 300-dpi A4 page ($a4_page), -j 1, read and write TIFF G4"
+for turn in 0 90; do
+  /usr/bin/time -v "$tool" -j 1 "$work/in/$a4_page.rot$turn.tif" -o "$work/out/a4.tif" \
+    >"$work/a4.out" 2>"$work/a4.time"
+  echo "  $(sed "s|$work/in/||" "$work/a4.out"); maximum resident set" \
+    "$(grep 'Maximum resident' "$work/a4.time" | awk '{print $NF}') KiB"
+done
+echo
+
+echo "== Throughput of orvalo -j 2 on all $count pages (read TIFF G4, run, write TIFF G4)"
+run=1
+while [ "$run" -le "$throughput_runs" ]; do
+  rm -f "$work/out"/*
+  start=$(date +%s.%N)
+  "$tool" -j 2 -d "$work/out" "$work/in"/*.tif >/dev/null 2>"$work/summary"
+  end=$(date +%s.%N)
+  echo "$start $end $count" | awk '{printf "  run %d: %.2f s, %.1f pages per second", '"$run"', $2 - $1, $3 / ($2 - $1)}'
+  echo " ($(sed 's/^orvalo: //' "$work/summary"))"
+  run=$((run + 1))
+done
+echo
+echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
