@@ -1,6 +1,7 @@
 // The image document: choosing the reader by extension, opening files and
 // failing to, the enable rules of the two commands, and the two commands
 // themselves, down to the page the engine returns.
+#include <QFile>
 #include <QMdiArea>
 
 #include "Orvalo.h"
@@ -47,6 +48,22 @@ TEST_F(DocumentTest, OpensAnImageIntoAFittedWindow) {
   // The same file again brings its window forward instead of a second document.
   EXPECT_EQ(App()->OpenDocumentFile(path), document);
   EXPECT_EQ(MainFrame()->GetMDIClient()->subWindowList().size(), 1);
+}
+
+QByteArray ReadFixture(const char* name) {
+  QFile file(QString::fromStdString(orvalo::testing::TestDataPath(std::string("imaging/") + name)));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(DocumentTest, OpensAnEnhancedMetafile) {
+  // Drawn through the kit's SVG path, which the viewer gives a renderer.
+  const QString path = WriteBytes("picture.emf", ReadFixture("red-rectangle.emf"));
+  CTavikDoc* document = App()->OpenDocumentFile(path);
+  ASSERT_NE(document, nullptr) << m_messages.join("\n").toStdString();
+  ASSERT_EQ(document->GetImage()->GetWidth(), 100u);
+  const CxImage::ImageColour inside = document->GetImage()->GetPixelColor(35, 25);
+  EXPECT_EQ(inside.red, 255);
+  EXPECT_EQ(inside.blue, 0);
 }
 
 TEST_F(DocumentTest, UnreadableFilesLeaveNoDocument) {
