@@ -13,7 +13,6 @@
 
 #include "cx_image.h"
 #include "image_formats.h"
-#include "writers/image_writers.h"
 
 namespace orvalo::cli {
 namespace {
@@ -101,18 +100,14 @@ std::string OverwriteRefusal(const Options& options, size_t index, const FileKey
 
 }  // namespace
 
-// The kit's own writers are the only list of what it can write, so a
-// one-pixel page is encoded under the name to find out.
+// The kit's own writers are the only list of what it can write, so it is
+// asked about a one-pixel page under the name.
 std::string WriteRefusal(const std::string& output) {
   const std::string extension = LowerExtension(output);
   if (extension.empty()) return output + " has no extension to give its format";
   CxImage probe;
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (probe.Create(1, 1, 1) && imaging::EncodeForPath(probe.Pixels(), output, bytes, error)) {
-    return {};
-  }
-  return "cannot write corrected pages as " + extension + " files: " + error;
+  if (probe.Create(1, 1, 1) && probe.CanSave(output)) return {};
+  return "cannot write corrected pages as " + extension + " files: " + probe.GetLastError();
 }
 
 bool PrepareOutputFolder(const std::string& folder, std::string& error) {

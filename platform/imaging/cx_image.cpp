@@ -163,6 +163,13 @@ bool CxImage::Save(const std::string& path) {
   return true;
 }
 
+bool CxImage::CanSave(const std::string& path) {
+  if (!IsValid()) return Fail("Save: the image is empty");
+  std::vector<uint8_t> encoded;
+  std::string error;
+  return orvalo::imaging::EncodeForPath(image_, path, encoded, error) || Fail(error);
+}
+
 bool CxImage::SaveTiffPages(const std::string& path, const std::vector<const CxImage*>& pages,
                             std::string& error) {
   std::vector<const PixelImage*> images;

@@ -133,6 +133,9 @@ class CxImage {
   // (colour and grey only). The file is written beside the target and
   // renamed over it only when complete, so a failed save leaves the old file.
   bool Save(const std::string& path);
+  // Whether Save would write this image under that name, without writing
+  // anything; GetLastError() says why not.
+  bool CanSave(const std::string& path);
   // Writes the images as the pages of one TIFF file, in order, the same way.
   static bool SaveTiffPages(const std::string& path, const std::vector<const CxImage*>& pages,
                             std::string& error);

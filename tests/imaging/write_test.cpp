@@ -176,5 +176,17 @@ TEST(Save, ReplacesAnExistingFileWhole) {
   EXPECT_TRUE(CxImage(path, 4).IsValid());
 }
 
+TEST(Save, CanSaveAnswersAsSaveWouldWithoutWriting) {
+  TempFolder folder;
+  CxImage bilevel = PatternImage(8, 8, 1);
+  EXPECT_TRUE(bilevel.CanSave(folder.Path("page.tif")));
+  EXPECT_FALSE(bilevel.CanSave(folder.Path("page.jpg")));
+  EXPECT_FALSE(bilevel.Save(folder.Path("page.jpg")));
+  const std::string refused = bilevel.GetLastError();
+  EXPECT_FALSE(bilevel.CanSave(folder.Path("page.jpg")));
+  EXPECT_EQ(bilevel.GetLastError(), refused);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
 }  // namespace
 }  // namespace orvalo::imaging::testing
