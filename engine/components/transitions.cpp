@@ -8,6 +8,8 @@
 
 #include <bit>
 
+#include "core/pixel_words.h"
+
 namespace orvalo {
 
 namespace {
@@ -34,12 +36,6 @@ constexpr int kFlagIndex = 9;
 // Pixels read at once: one 64-bit word, most significant bit first.
 constexpr int32_t kWordPixels = 64;
 
-uint64_t LoadBigEndianWord(const uint8_t* bytes) {
-  uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = (word << 8) | bytes[i];
-  return word;
-}
-
 }  // namespace
 
 const std::array<ByteTransitionEntry, 256> ByteTransitions = BuildByteTransitions();
@@ -54,7 +50,7 @@ int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int3
   const int32_t whole_bytes = width / 8;
   int32_t k = 0;
   for (; k + 8 <= whole_bytes; k += 8) {
-    const uint64_t bits = LoadBigEndianWord(row + k);
+    const uint64_t bits = LoadPixelWord(row + k);
     uint64_t changes = bits ^ ((bits >> 1) | (previous << (kWordPixels - 1)));
     while (changes != 0) {
       const int lead = std::countl_zero(changes);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "allocation.h"
-#include "components/run_table.h"
+#include "components/transitions.h"
 
 namespace orvalo {
 
@@ -52,26 +52,27 @@ int32_t ProfileRatio(const MonoBitmap* block, double* ratio) {
   return 0;
 }
 
+// Each row's ink runs come from its transition list, made into one scratch
+// list: a row's count is the sum of its run lengths, and each run adds one to
+// the columns it covers, marked by +1 at its start and -1 at its end and
+// summed along the row of columns once all rows are read.
 int32_t ProjectionProfiles(const MonoBitmap* block, int32_t** row_profile,
                            int32_t** column_profile) {
   ScratchArray<int32_t> rows = AllocateScratch<int32_t>(block->height);
-  ScratchArray<int32_t> columns = AllocateScratch<int32_t>(block->width);
-  if (!rows || !columns) return 1;
-
-  RunTable table{};
-  int32_t total = 0;
-  const int32_t status = BuildRunTable(block->height, block->width, block->stride,
-                                       block->polarity, block->row0, &table, &total);
-  if (status != 0) return status;
-  for (int32_t y = 0; y < table.row_count; ++y) {
-    const RowRuns& row = table.rows[y];
-    for (int32_t j = 0; j < row.run_count; ++j) {
-      const InkRun& run = row.runs[j];
-      rows[y] += run.end - run.start;
-      for (int32_t x = run.start; x < run.end; ++x) ++columns[x];
+  ScratchArray<int32_t> columns = AllocateScratch<int32_t>(static_cast<int64_t>(block->width) + 1);
+  ScratchArray<int32_t> list = AllocateScratch<int32_t>(TransitionListCapacity(block->width));
+  if (!rows || !columns || !list) return 1;
+  for (int32_t y = 0; y < block->height; ++y) {
+    const int32_t n = RowTransitions(RowAt(*block, y), block->width, block->polarity, list.get());
+    for (int32_t j = 0; j < (n - 4) / 2; ++j) {
+      const int32_t start = list[2 * j + 1];
+      const int32_t end = list[2 * j + 2];
+      rows[y] += end - start;
+      ++columns[start];
+      --columns[end];
     }
   }
-  FreeRunTable(&table);
+  for (int32_t x = 1; x < block->width; ++x) columns[x] += columns[x - 1];
   *row_profile = rows.release();
   *column_profile = columns.release();
   return 0;

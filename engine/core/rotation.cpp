@@ -14,6 +14,7 @@
 
 #include "allocation.h"
 #include "mono_bitmap.h"
+#include "pixel_words.h"
 
 namespace orvalo {
 
@@ -136,7 +137,7 @@ void ReadBitRange(const uint8_t* bits, int64_t start, int64_t index, int64_t poi
   uint64_t previous = static_cast<uint64_t>(writer->state);
   for (int64_t done = 0; done < points; done += kWordPixels) {
     const int count = static_cast<int>(std::min<int64_t>(kWordPixels, points - done));
-    const uint64_t word = LoadBitsAt(bits, start + done);
+    const uint64_t word = LoadPixelWordAt(bits, start + done);
     uint64_t changes = word ^ ((word >> 1) | (previous << (kWordPixels - 1)));
     if (count < kWordPixels) changes &= ~uint64_t{0} << (kWordPixels - count);
     while (changes != 0) {

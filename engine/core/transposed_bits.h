@@ -23,14 +23,4 @@ struct TransposedBits {
 int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_t height,
                       TransposedBits* transposed);
 
-// The 64 pixels from bit `bit` of `bytes` on, the first one most significant;
-// reads the 9 bytes from byte bit / 8 on.
-inline uint64_t LoadBitsAt(const uint8_t* bytes, int64_t bit) {
-  const uint8_t* at = bytes + bit / 8;
-  uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = (word << 8) | at[i];
-  const int shift = static_cast<int>(bit % 8);
-  return shift == 0 ? word : (word << shift) | (at[8] >> (8 - shift));
-}
-
 }  // namespace orvalo

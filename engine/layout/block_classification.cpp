@@ -12,10 +12,10 @@
 #include <array>
 #include <cmath>
 
-#include "components/transitions.h"
 #include "core/allocation.h"
 #include "core/transposed_bits.h"
 #include "deviation_sum.h"
+#include "line_lists.h"
 #include "page_blocks.h"
 
 namespace orvalo {
@@ -79,58 +79,6 @@ bool ConditionHolds(const BlockFeatures& features, const Condition& condition) {
   return false;
 }
 
-// The transition lists of every row of a block, made again for each pass
-// rather than kept: a list costs one table lookup per byte of ink.
-class RowLists {
- public:
-  explicit RowLists(const MonoBitmap& bitmap) : bitmap_(bitmap) {}
-  int32_t Start() {
-    scratch_ = AllocateScratch<int32_t>(TransitionListCapacity(bitmap_.width));
-    return scratch_ ? 0 : 1;
-  }
-  int32_t Count() const { return bitmap_.height; }
-  // Calls visit(y, list, n) for every row in order.
-  template <typename Visit>
-  void ForEach(Visit visit) const {
-    for (int32_t y = 0; y < bitmap_.height; ++y) {
-      const int32_t n =
-          RowTransitions(RowAt(bitmap_, y), bitmap_.width, bitmap_.polarity, scratch_.get());
-      visit(y, scratch_.get(), n);
-    }
-  }
-
- private:
-  const MonoBitmap& bitmap_;
-  ScratchArray<int32_t> scratch_;
-};
-
-// The transition lists of every column, read as rows of the block's
-// transposed bits, and made again for each pass.
-class ColumnLists {
- public:
-  explicit ColumnLists(const MonoBitmap& bitmap) : bitmap_(bitmap) {}
-  int32_t Start() {
-    scratch_ = AllocateScratch<int32_t>(TransitionListCapacity(bitmap_.height));
-    if (!scratch_) return 1;
-    return TransposeBits(bitmap_.row0, bitmap_.stride, bitmap_.width, bitmap_.height, &columns_);
-  }
-  int32_t Count() const { return bitmap_.width; }
-  // Calls visit(x, list, n) for every column in order.
-  template <typename Visit>
-  void ForEach(Visit visit) const {
-    for (int32_t x = 0; x < bitmap_.width; ++x) {
-      const int32_t n =
-          RowTransitions(columns_.Row(x), bitmap_.height, bitmap_.polarity, scratch_.get());
-      visit(x, scratch_.get(), n);
-    }
-  }
-
- private:
-  const MonoBitmap& bitmap_;
-  TransposedBits columns_;
-  ScratchArray<int32_t> scratch_;
-};
-
 // Calls visit(start, end, ink) for every run of a transition list of n
 // elements, background and ink alternating from a background run at 0 (empty,
 // and skipped, when the line starts with ink). Returns the number of runs.
@@ -172,9 +120,10 @@ struct DirectionSums {
   double run_count_dev = 0.0;  // S: sum of |runs of the line - R / lines|
 };
 
-template <typename Lists>
-void CountRuns(const Lists& lists, DirectionSums* sums) {
-  lists.ForEach([&](int32_t k, const int32_t* list, int32_t n) {
+// The first pass: counts, pixel totals and the sums for the centres.
+// Status 0, or 1 when memory runs out.
+int32_t CountRuns(LineLists* lists, DirectionSums* sums) {
+  return lists->ForEach([&](int32_t k, const int32_t* list, int32_t n) {
     sums->runs += VisitRuns(list, n, [&](int32_t s, int32_t e, bool ink) {
       ClassSums& c = ink ? sums->ink : sums->paper;
       const int64_t length = e - s;
@@ -188,14 +137,13 @@ void CountRuns(const Lists& lists, DirectionSums* sums) {
 
 // The second pass, once the means and centres are known. The deviations of
 // lines, and those of positions into `positions` (paper, ink), only when
-// `positions` is given.
-template <typename Lists>
-void SpreadRuns(const Lists& lists, const std::array<DeviationSum*, 2>* positions,
-                DirectionSums* sums) {
+// `positions` is given. Status 0, or 1 when memory runs out.
+int32_t SpreadRuns(LineLists* lists, const std::array<DeviationSum*, 2>* positions,
+                   DirectionSums* sums) {
   const std::array<double, 2> mean = {sums->paper.Mean(), sums->ink.Mean()};
   const std::array<double, 2> line_centre = {sums->paper.LineCentre(), sums->ink.LineCentre()};
-  const double runs_per_line = static_cast<double>(sums->runs) / lists.Count();
-  lists.ForEach([&](int32_t k, const int32_t* list, int32_t n) {
+  const double runs_per_line = static_cast<double>(sums->runs) / lists->Count();
+  return lists->ForEach([&](int32_t k, const int32_t* list, int32_t n) {
     const int32_t runs = VisitRuns(list, n, [&](int32_t s, int32_t e, bool ink) {
       ClassSums& c = ink ? sums->ink : sums->paper;
       const int32_t length = e - s;
@@ -237,25 +185,40 @@ void FillFeatures(const DirectionSums& rows, const DirectionSums& columns, doubl
   f->col_runs_dev = columns.run_count_dev / h;
 }
 
+// The row pass and the column pass: each reads its lines twice, once for the
+// counts and once, with the means and centres known, for the spreads.
+int32_t MeasureRows(const MonoBitmap& bitmap, DirectionSums* rows) {
+  LineLists lists(bitmap.row0, bitmap.stride, bitmap.height, bitmap.width, bitmap.polarity);
+  if (lists.Start() != 0 || CountRuns(&lists, rows) != 0) return 1;
+  DeviationSum paper_positions(rows->paper.PositionCentre(), bitmap.width);
+  DeviationSum ink_positions(rows->ink.PositionCentre(), bitmap.width);
+  if (paper_positions.Start() != 0 || ink_positions.Start() != 0) return 1;
+  const std::array<DeviationSum*, 2> positions = {&paper_positions, &ink_positions};
+  if (SpreadRuns(&lists, &positions, rows) != 0) return 1;
+  rows->paper.position_dev = paper_positions.Value();
+  rows->ink.position_dev = ink_positions.Value();
+  return 0;
+}
+
+// Columns are read as the rows of the block's transposed bits.
+int32_t MeasureColumns(const MonoBitmap& bitmap, DirectionSums* columns) {
+  TransposedBits transposed;
+  if (TransposeBits(bitmap.row0, bitmap.stride, bitmap.width, bitmap.height, &transposed) != 0) {
+    return 1;
+  }
+  LineLists lists(transposed.bytes.get(), transposed.stride, bitmap.width, bitmap.height,
+                  bitmap.polarity);
+  if (lists.Start() != 0 || CountRuns(&lists, columns) != 0) return 1;
+  return SpreadRuns(&lists, nullptr, columns);
+}
+
 }  // namespace
 
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features) {
   *features = BlockFeatures{};
-  RowLists rows_of_block(*bitmap);
-  ColumnLists columns_of_block(*bitmap);
-  if (rows_of_block.Start() != 0 || columns_of_block.Start() != 0) return 1;
   DirectionSums rows;
   DirectionSums columns;
-  CountRuns(rows_of_block, &rows);
-  DeviationSum paper_positions(rows.paper.PositionCentre(), bitmap->width);
-  DeviationSum ink_positions(rows.ink.PositionCentre(), bitmap->width);
-  if (paper_positions.Start() != 0 || ink_positions.Start() != 0) return 1;
-  const std::array<DeviationSum*, 2> positions = {&paper_positions, &ink_positions};
-  SpreadRuns(rows_of_block, &positions, &rows);
-  rows.paper.position_dev = paper_positions.Value();
-  rows.ink.position_dev = ink_positions.Value();
-  CountRuns(columns_of_block, &columns);
-  SpreadRuns(columns_of_block, nullptr, &columns);
+  if (MeasureRows(*bitmap, &rows) != 0 || MeasureColumns(*bitmap, &columns) != 0) return 1;
   FillFeatures(rows, columns, bitmap->height, bitmap->width, features);
   return 0;
 }

@@ -77,18 +77,31 @@ int32_t KeepRatiosUpToMean(double* ratios, int32_t count) {
   return kept;
 }
 
-// score_i of the robust centre: the spread of the ratios near r_i.
-double RatioScore(const double* values, int32_t n, int32_t i) {
-  int32_t near = 0;
-  double sum = 0.0;
+// Ratios whose scores are summed side by side.
+constexpr int32_t kScoresAtOnce = 4;
+
+// score_i of the robust centre for i = first .. first + count - 1 (count at
+// most kScoresAtOnce): the spread of the ratios near r_i. Each score's sum
+// runs over j in order as its own chain of additions; the chains of the
+// neighbouring i are independent, so running them side by side only saves
+// waiting. A ratio that is not near adds +0.0, which leaves a sum of squares
+// (never -0.0) unchanged.
+void RatioScores(const double* values, int32_t n, int32_t first, int32_t count, double* scores) {
+  double sum[kScoresAtOnce] = {};
+  int32_t near[kScoresAtOnce] = {};
+  double own[kScoresAtOnce] = {};
+  for (int32_t lane = 0; lane < count; ++lane) own[lane] = values[first + lane];
   for (int32_t j = 0; j < n; ++j) {
-    const double t = values[i] - values[j];
-    if (std::fabs(t) < kRatioNeighbourhood) {
-      ++near;
-      sum += t * t;
+    for (int32_t lane = 0; lane < kScoresAtOnce; ++lane) {
+      const double t = own[lane] - values[j];
+      const bool is_near = std::fabs(t) < kRatioNeighbourhood;
+      near[lane] += is_near ? 1 : 0;
+      sum[lane] += is_near ? t * t : 0.0;
     }
   }
-  return sum / (static_cast<double>(near) * near + 1.0);
+  for (int32_t lane = 0; lane < count; ++lane) {
+    scores[lane] = sum[lane] / (static_cast<double>(near[lane]) * near[lane] + 1.0);
+  }
 }
 
 }  // namespace
@@ -124,8 +137,10 @@ double RobustCentre(const double* values, int32_t n) {
   if (n == 0) return 0.0;
   int32_t best = 0;
   double best_score = 0.0;
+  double scores[kScoresAtOnce];
   for (int32_t i = 0; i < n; ++i) {
-    const double score = RatioScore(values, n, i);
+    if (i % kScoresAtOnce == 0) RatioScores(values, n, i, std::min(kScoresAtOnce, n - i), scores);
+    const double score = scores[i % kScoresAtOnce];
     if (score != 0.0 && (best_score == 0.0 || score < best_score)) {
       best_score = score;
       best = i;

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "equality_fixture.h"
+#include "core/block_orientation.h"
 #include "layout/deviation_sum.h"
 #include "literal_stages.h"
 
@@ -57,6 +58,50 @@ TEST(MeasureBlockEquality, MeasuresRandomBlocksAsTheLiteralForm) {
       }
     }
   }
+}
+
+void ExpectSameProfiles(const MonoBitmap& block, const std::string& what) {
+  int32_t* rows = nullptr;
+  int32_t* columns = nullptr;
+  int32_t* literal_rows = nullptr;
+  int32_t* literal_columns = nullptr;
+  ASSERT_EQ(ProjectionProfiles(&block, &rows, &columns), 0) << what;
+  ASSERT_EQ(literal::ProjectionProfiles(&block, &literal_rows, &literal_columns), 0) << what;
+  EXPECT_EQ(std::vector<int32_t>(rows, rows + block.height),
+            std::vector<int32_t>(literal_rows, literal_rows + block.height))
+      << what;
+  EXPECT_EQ(std::vector<int32_t>(columns, columns + block.width),
+            std::vector<int32_t>(literal_columns, literal_columns + block.width))
+      << what;
+  for (int32_t* profile : {rows, columns, literal_rows, literal_columns}) ReleaseMemory(profile);
+}
+
+// The orientation test's profiles of every text-sized cut-out the pages
+// give (their painted blocks, read as cut-outs are) and of random blocks.
+TEST(ProjectionProfilesEquality, CountsAsTheRunTableDoes) {
+  for (const testing::RealPage& page : testing::RealPages()) {
+    const std::vector<testing::OwnedBitmap> blocks = testing::PaintedBlocks(*page.bitmap.get());
+    for (size_t k = 0; k < blocks.size(); ++k) {
+      ExpectSameProfiles(*blocks[k].get(), page.name + ", block " + std::to_string(k));
+    }
+  }
+  std::mt19937 random(29);
+  for (int32_t width : {1, 7, 8, 31, 64, 65, 300}) {
+    for (double density : {0.0, 0.3, 1.0}) {
+      const testing::OwnedBitmap block = testing::RandomBitmap(
+          random, width, 1 + width % 50, static_cast<int32_t>(WordAlignedStride(width)),
+          width % 2, density, 1 + width % 4);
+      ExpectSameProfiles(*block.get(), "random " + std::to_string(width));
+    }
+  }
+}
+
+// A block so busy that its lists outgrow the store the measurement keeps
+// them in: the later passes make them again.
+TEST(MeasureBlockEquality, MeasuresABlockTooBusyToKeepItsListsAsTheLiteralForm) {
+  std::mt19937 random(37);
+  const testing::OwnedBitmap block = testing::RandomBitmap(random, 1600, 1500, 204, 1, 0.5, 1);
+  ExpectSameFeatures(*block.get(), "busy 1600x1500");
 }
 
 // Adds `runs` random runs of up to `longest` pixels from `lowest` on to both

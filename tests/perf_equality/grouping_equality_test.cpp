@@ -191,5 +191,22 @@ TEST(GroupingEquality, FindsTheSameSetsOnRandomBoxesAsEveryPairTested) {
   }
 }
 
+// Ratios spread over less than the neighbourhood and over much more, with
+// repeats, of every count up to a few hundred.
+TEST(RobustCentreEquality, ScoresAsOneRatioAtATime) {
+  std::mt19937 random(31);
+  for (int32_t n = 0; n <= 300; n += 1 + n / 10) {
+    for (double spread : {0.5, 3.0, 20.0}) {
+      std::uniform_real_distribution<double> ratio(0.0, spread);
+      std::vector<double> values(static_cast<size_t>(n));
+      for (double& value : values) value = n % 3 == 0 ? std::round(ratio(random)) : ratio(random);
+      const double fast = RobustCentre(values.data(), n);
+      const double literal = literal::RobustCentre(values.data(), n);
+      EXPECT_EQ(std::memcmp(&fast, &literal, sizeof(double)), 0)
+          << n << " ratios over " << spread << ": " << fast << " against " << literal;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvalo

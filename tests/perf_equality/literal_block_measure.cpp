@@ -1,10 +1,13 @@
-// The block measurement as first written: every row's and every column's
-// transition list made once and kept, rows a byte at a time, columns a pixel
-// at a time, then two passes over the kept lists.
+// The block measurements as first written. The classification's: every
+// row's and every column's transition list made once and kept, rows a byte
+// at a time, columns a pixel at a time, then two passes over the kept lists.
+// The orientation test's profiles: from the block's run table, a column
+// count raised for every ink pixel.
 #include <array>
 #include <cmath>
 #include <cstring>
 
+#include "components/run_table.h"
 #include "components/transitions.h"
 #include "core/allocation.h"
 #include "literal_stages.h"
@@ -229,6 +232,32 @@ int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features) {
     SpreadRuns(lists, false, &columns);
   }
   FillFeatures(rows, columns, bitmap->height, bitmap->width, features);
+  return 0;
+}
+
+
+int32_t ProjectionProfiles(const MonoBitmap* block, int32_t** row_profile,
+                           int32_t** column_profile) {
+  ScratchArray<int32_t> rows = AllocateScratch<int32_t>(block->height);
+  ScratchArray<int32_t> columns = AllocateScratch<int32_t>(block->width);
+  if (!rows || !columns) return 1;
+
+  RunTable table{};
+  int32_t total = 0;
+  const int32_t status = BuildRunTable(block->height, block->width, block->stride,
+                                       block->polarity, block->row0, &table, &total);
+  if (status != 0) return status;
+  for (int32_t y = 0; y < table.row_count; ++y) {
+    const RowRuns& row = table.rows[y];
+    for (int32_t j = 0; j < row.run_count; ++j) {
+      const InkRun& run = row.runs[j];
+      rows[y] += run.end - run.start;
+      for (int32_t x = run.start; x < run.end; ++x) ++columns[x];
+    }
+  }
+  FreeRunTable(&table);
+  *row_profile = rows.release();
+  *column_profile = columns.release();
   return 0;
 }
 

@@ -1,6 +1,7 @@
-// The grouping stages' pair searches as first written: every pair of
-// segments, every pair of regions, every region for a region's nearest
-// neighbour, every region for a region's first overlap.
+// The grouping stages' searches as first written: every pair of chains,
+// of segments and of regions, every region for a region's nearest
+// neighbour and for its first overlap, and the robust centre's scores one
+// ratio at a time.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -45,7 +46,44 @@ int32_t KeepRatiosUpToMean(double* ratios, int32_t count) {
   return kept;
 }
 
+double RatioScore(const double* values, int32_t n, int32_t i) {
+  int32_t near = 0;
+  double sum = 0.0;
+  for (int32_t j = 0; j < n; ++j) {
+    const double t = values[i] - values[j];
+    if (std::fabs(t) < 6.0) {
+      ++near;
+      sum += t * t;
+    }
+  }
+  return sum / (static_cast<double>(near) * near + 1.0);
+}
+
 }  // namespace
+
+double RobustCentre(const double* values, int32_t n) {
+  if (n == 0) return 0.0;
+  int32_t best = 0;
+  double best_score = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double score = RatioScore(values, n, i);
+    if (score != 0.0 && (best_score == 0.0 || score < best_score)) {
+      best_score = score;
+      best = i;
+    }
+  }
+  const double limit = values[best] * 9.5 * 0.5;
+  double sum = 0.0;
+  int32_t count = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    if (0.15 <= values[j] && values[j] <= limit) {
+      sum += values[j];
+      ++count;
+    }
+  }
+  const double mean = count > 0 ? sum / count : 0.0;
+  return (mean + values[best]) * 0.5;
+}
 
 void JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels) {
   for (int32_t i = 0; i < count; ++i) {
@@ -107,7 +145,7 @@ LineSpacing MeasureLineSpacing(const RegionList& regions) {
   }
   if (count == 0) return LineSpacing{false, 0.0};
   const int32_t kept = KeepRatiosUpToMean(ratios.data(), count);
-  return LineSpacing{true, RobustCentre(ratios.data(), kept)};
+  return LineSpacing{true, literal::RobustCentre(ratios.data(), kept)};
 }
 
 int32_t MergeOverlaps(RegionList* regions, LineList* lines, RegionList* merged) {

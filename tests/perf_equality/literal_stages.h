@@ -28,6 +28,10 @@ int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int3
 // at a time.
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features);
 
+// The orientation test's profiles through the block's run table.
+int32_t ProjectionProfiles(const MonoBitmap* block, int32_t** row_profile,
+                           int32_t** column_profile);
+
 // Every pair of chains tested.
 void JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels);
 // Every pair of segments of different lines tested.
@@ -35,6 +39,8 @@ void JoinTouchingSegments(const SegmentTable& table, int32_t* labels);
 // Every pair of regions tested, both ways.
 void JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* separators,
                          double factor, int32_t* labels);
+// The scores summed one ratio at a time.
+double RobustCentre(const double* values, int32_t n);
 // Every region looked at for each region's nearest one sharing columns.
 LineSpacing MeasureLineSpacing(const RegionList& regions);
 // Every region tested until a region's first overlap.
