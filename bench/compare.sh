@@ -73,12 +73,11 @@ echo
 
 # 4. The tool end to end on Group 4 TIFF pages in all four turns.
 mkdir -p "$work/in" "$work/out"
+export work
 for page in "$pages"/*.pbm; do
-  name=$(basename "$page" .pbm)
-  for turn in 0 90 180 270; do
-    convert "$page" -rotate "$turn" -type bilevel -compress Group4 "$work/in/$name.rot$turn.tif"
-  done
-done
+  for turn in 0 90 180 270; do echo "$page $turn"; done
+done | xargs -P 2 -n 2 sh -c \
+  'convert "$0" -rotate "$1" -compress Group4 "$work/in/$(basename "$0" .pbm).rot$1.tif"'
 count=$(ls "$work/in" | wc -l)
 
 echo "== Peak memory of orvalo on a 300-dpi A4 page ($a4_page), -j 1, read and write TIFF G4"

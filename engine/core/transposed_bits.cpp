@@ -34,6 +34,29 @@ uint64_t LoadBlock(const uint8_t* first_row, const int64_t* rows, int32_t row_co
   return block;
 }
 
+// The same for a block whose 8 rows all lie inside the bitmap.
+uint64_t LoadWholeBlock(const uint8_t* first_row, const int64_t* rows, int32_t byte) {
+  const uint8_t* at = first_row + byte;
+  return (uint64_t{at[rows[0]]} << 56) | (uint64_t{at[rows[1]]} << 48) |
+         (uint64_t{at[rows[2]]} << 40) | (uint64_t{at[rows[3]]} << 32) |
+         (uint64_t{at[rows[4]]} << 24) | (uint64_t{at[rows[5]]} << 16) |
+         (uint64_t{at[rows[6]]} << 8) | uint64_t{at[rows[7]]};
+}
+
+// Writes byte c of the block, column x0 + c, into the transposed row of that
+// column, for the first `columns` columns.
+void StoreBlock(uint64_t block, int32_t columns, int64_t out_stride, uint8_t* out) {
+  if (columns == kBlockSide) {
+    for (int32_t c = 0; c < kBlockSide; ++c) {
+      out[c * out_stride] = static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
+    }
+    return;
+  }
+  for (int32_t c = 0; c < columns; ++c) {
+    out[c * out_stride] = static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
+  }
+}
+
 }  // namespace
 
 int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_t height,
@@ -52,11 +75,10 @@ int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_
     const int32_t row_count = std::min(kBlockSide, height - y0);
     uint8_t* out = transposed->bytes.get() + y0 / kBlockSide;
     for (int32_t x0 = 0; x0 < width; x0 += kBlockSide, out += kBlockSide * out_stride) {
-      const uint64_t block = TransposeBlock(LoadBlock(first_row, rows, row_count, x0 / kBlockSide));
-      const int32_t columns = std::min(kBlockSide, width - x0);
-      for (int32_t c = 0; c < columns; ++c) {
-        out[c * out_stride] = static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
-      }
+      const int32_t byte = x0 / kBlockSide;
+      const uint64_t block = row_count == kBlockSide ? LoadWholeBlock(first_row, rows, byte)
+                                                     : LoadBlock(first_row, rows, row_count, byte);
+      StoreBlock(TransposeBlock(block), std::min(kBlockSide, width - x0), out_stride, out);
     }
   }
   return 0;

@@ -22,8 +22,6 @@ namespace {
 // rounds exactly, and the steps of a whole line of positions stay below 2^61.
 constexpr double kLargestStep = 1125899906842624.0;        // 2^50
 constexpr double kLargestLineOfSteps = 2305843009213693952.0;  // 2^61
-// Steps of a sum in the binade: its mantissa runs below 2^53.
-constexpr uint64_t kMantissaEnd = uint64_t{1} << 53;
 // Adding and taking away 2^52 rounds a value below 2^51 to a whole number,
 // halves to even, as the hardware rounds a sum.
 constexpr double kRoundingShift = 4503599627370496.0;  // 2^52
@@ -37,7 +35,8 @@ int32_t DeviationSum::Start() {
 }
 
 // The steps and ties of every position for the binade that holds the sum.
-void DeviationSum::Tabulate() {
+bool DeviationSum::Tabulate() {
+  if (!(sum_ > 0.0)) return false;
   int exponent = 0;
   std::frexp(sum_, &exponent);
   binade_low_ = std::ldexp(0.5, exponent);
@@ -46,28 +45,17 @@ void DeviationSum::Tabulate() {
   per_unit_ = std::ldexp(1.0, 53 - exponent);
   const double largest = (std::fabs(centre_) + width_) * per_unit_;
   whole_steps_ = largest < kLargestStep && largest * width_ < kLargestLineOfSteps;
-  if (!whole_steps_) return;
+  if (!whole_steps_) return true;
   for (int32_t x = 0; x < width_; ++x) {
     const double units = std::fabs(static_cast<double>(x) - centre_) * per_unit_;
     const double whole = (units + kRoundingShift) - kRoundingShift;
     steps_before_[x + 1] = steps_before_[x] + static_cast<uint64_t>(whole);
     ties_before_[x + 1] = ties_before_[x] + (std::fabs(units - whole) == 0.5 ? 1 : 0);
   }
-}
-
-bool DeviationSum::AddWholeSteps(int32_t start, int32_t end) {
-  if (!(sum_ > 0.0)) return false;
-  if (!(sum_ >= binade_low_ && sum_ < binade_high_)) Tabulate();
-  if (!whole_steps_ || ties_before_[end] != ties_before_[start]) return false;
-  const uint64_t steps =
-      static_cast<uint64_t>(sum_ * per_unit_) + (steps_before_[end] - steps_before_[start]);
-  if (steps >= kMantissaEnd) return false;
-  sum_ = static_cast<double>(steps) * unit_;
   return true;
 }
 
-void DeviationSum::AddRun(int32_t start, int32_t end) {
-  if (AddWholeSteps(start, end)) return;
+void DeviationSum::AddPixels(int32_t start, int32_t end) {
   double x = start;
   for (int32_t left = end - start; left > 0; --left, x += 1.0) sum_ += std::fabs(x - centre_);
 }

@@ -15,12 +15,29 @@ class DeviationSum {
   // Status 0, or 1 when memory runs out.
   int32_t Start();
   // Adds |x - centre| for x = start .. end - 1, in that order, to the sum.
-  void AddRun(int32_t start, int32_t end);
+  void AddRun(int32_t start, int32_t end) {
+    if (!AddWholeSteps(start, end)) AddPixels(start, end);
+  }
   double Value() const { return sum_; }
 
  private:
-  bool AddWholeSteps(int32_t start, int32_t end);
-  void Tabulate();
+  // Adds the run's steps when the whole run stays in the sum's binade and
+  // holds no tie; false, with nothing added, otherwise.
+  bool AddWholeSteps(int32_t start, int32_t end) {
+    if (!(sum_ >= binade_low_ && sum_ < binade_high_) && !Tabulate()) return false;
+    if (!whole_steps_ || ties_before_[end] != ties_before_[start]) return false;
+    const uint64_t steps =
+        static_cast<uint64_t>(sum_ * per_unit_) + (steps_before_[end] - steps_before_[start]);
+    if (steps >= kMantissaEnd) return false;
+    sum_ = static_cast<double>(steps) * unit_;
+    return true;
+  }
+  void AddPixels(int32_t start, int32_t end);
+  // Makes the tables for the sum's binade; false when the sum is 0.
+  bool Tabulate();
+
+  // Steps of a sum in its binade: its mantissa runs below 2^53.
+  static constexpr uint64_t kMantissaEnd = uint64_t{1} << 53;
 
   double centre_;
   int32_t width_;

@@ -14,9 +14,10 @@ namespace orvalo {
 
 namespace {
 
-// At most this many values are kept (4 MiB), and the store starts this big.
+// At most this many values are kept (4 MiB). The store starts with room for
+// this many values per line, a few runs each, and doubles when it fills.
 constexpr int64_t kKeptValuesAtMost = int64_t{1} << 20;
-constexpr int64_t kFirstKeptValues = 4096;
+constexpr int64_t kFirstValuesPerLine = 8;
 
 }  // namespace
 
@@ -45,7 +46,8 @@ int32_t LineLists::MakeRoom() {
   }
   if (needed <= kept_capacity_) return 0;
   const int64_t capacity =
-      std::min(kKeptValuesAtMost, std::max({needed, 2 * kept_capacity_, kFirstKeptValues}));
+      std::min(kKeptValuesAtMost,
+               std::max({needed, 2 * kept_capacity_, kFirstValuesPerLine * count_}));
   ScratchArray<int32_t> store = AllocateScratch<int32_t>(capacity);
   if (!store) return 1;
   if (kept_size_ > 0) {

@@ -114,9 +114,12 @@ void FillSegments(TextLine* line, const int32_t* gaps, int32_t threshold, Region
   }
 }
 
-}  // namespace
+// Below this every kernel sum, term and partial sum is a whole number that a
+// double holds exactly, so the sums do not depend on the order of adding.
+constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53
 
-int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius) {
+// The kernel sum of every index, term by term in index order.
+int32_t HistogramModeByTerms(const int32_t* values, int32_t n, int32_t radius) {
   double best = 0.0;
   int32_t result = 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -130,6 +133,41 @@ int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius) {
       best = sum;
       result = i;
     }
+  }
+  return result;
+}
+
+}  // namespace
+
+// The kernel sum moves from index i to i + 1 by the values of the window's
+// right half minus those of its left half, and each half moves by one value
+// in and one out, so every sum costs a few additions in whole numbers. While
+// the largest possible sum, radius x the sum of |values|, stays below 2^53,
+// these sums are exactly the double sums the terms add up to.
+int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius) {
+  if (radius <= 0 || n <= 0) return 0;
+  int64_t magnitude = 0;
+  for (int32_t j = 0; j < n; ++j) magnitude += std::abs(static_cast<int64_t>(values[j]));
+  if (!(static_cast<double>(magnitude) * radius < kExactWholeNumbers)) {
+    return HistogramModeByTerms(values, n, radius);
+  }
+  int64_t sum = 0;    // the kernel sum at index i
+  int64_t left = 0;   // values[i - radius + 1 .. i]
+  int64_t right = 0;  // values[i + 1 .. i + radius]
+  for (int32_t j = 0; j < n && j < radius; ++j) sum += static_cast<int64_t>(radius - j) * values[j];
+  left = values[0];
+  for (int32_t j = 1; j < n && j <= radius; ++j) right += values[j];
+  int64_t best = 0;
+  int32_t result = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (values[i] != 0 && sum > best) {
+      best = sum;
+      result = i;
+    }
+    if (i + 1 == n) break;
+    sum += right - left;
+    left += values[i + 1] - (i - radius + 1 >= 0 ? values[i - radius + 1] : 0);
+    right += (static_cast<int64_t>(i) + radius + 1 < n ? values[i + radius + 1] : 0) - values[i + 1];
   }
   return result;
 }

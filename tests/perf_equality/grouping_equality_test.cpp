@@ -191,6 +191,28 @@ TEST(GroupingEquality, FindsTheSameSetsOnRandomBoxesAsEveryPairTested) {
   }
 }
 
+// Histograms of gaps, heights and stroke lengths: sparse and dense, with
+// ties, of lengths around the radius, and with counts so large that only the
+// term-by-term sums are exact.
+TEST(HistogramModeEquality, FindsTheModeAsTermByTermSums) {
+  std::mt19937 random(41);
+  for (int32_t n = 1; n <= 120; n += 1 + n / 8) {
+    for (int32_t radius : {0, 1, 2, n / 8, n / 4, n / 2 + 1, n, n + 3}) {
+      for (int32_t largest : {1, 3, 1000, 2000000000}) {
+        std::uniform_int_distribution<int32_t> count(0, largest);
+        std::vector<int32_t> values(static_cast<size_t>(n));
+        for (int32_t& value : values) value = random() % 3 == 0 ? count(random) : 0;
+        EXPECT_EQ(HistogramMode(values.data(), n, radius),
+                  literal::HistogramMode(values.data(), n, radius))
+            << n << " counters, radius " << radius << ", counts up to " << largest;
+      }
+    }
+  }
+  std::vector<int32_t> huge(10000);
+  for (int32_t& value : huge) value = 1000000000 + static_cast<int32_t>(random() % 1000);
+  EXPECT_EQ(HistogramMode(huge.data(), 10000, 5000), literal::HistogramMode(huge.data(), 10000, 5000));
+}
+
 // Ratios spread over less than the neighbourhood and over much more, with
 // repeats, of every count up to a few hundred.
 TEST(RobustCentreEquality, ScoresAsOneRatioAtATime) {
