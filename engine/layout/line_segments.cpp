@@ -118,7 +118,8 @@ void FillSegments(TextLine* line, const int32_t* gaps, int32_t threshold, Region
 // double holds exactly, so the sums do not depend on the order of adding.
 constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53
 
-// The kernel sum of every index, term by term in index order.
+}  // namespace
+
 int32_t HistogramModeByTerms(const int32_t* values, int32_t n, int32_t radius) {
   double best = 0.0;
   int32_t result = 0;
@@ -136,8 +137,6 @@ int32_t HistogramModeByTerms(const int32_t* values, int32_t n, int32_t radius) {
   }
   return result;
 }
-
-}  // namespace
 
 // The kernel sum moves from index i to i + 1 by the values of the window's
 // right half minus those of its left half, and each half moves by one value

@@ -17,6 +17,9 @@ int32_t SplitLine(TextLine* line, RegionList* segments);
 // The index whose triangular-kernel sum over values[0 .. n) is largest; the
 // lowest index wins a tie, and a radius of 0 gives 0.
 int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius);
+// The same, every kernel sum added term by term in index order: what
+// HistogramMode falls back to where whole-number sums would not be exact.
+int32_t HistogramModeByTerms(const int32_t* values, int32_t n, int32_t radius);
 // One region per set of touching segments. Status 0 or 1 (output empty).
 int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* regions);
 bool SegmentsTouch(const Region& a, const Region& b);

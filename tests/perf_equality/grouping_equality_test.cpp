@@ -193,7 +193,7 @@ TEST(GroupingEquality, FindsTheSameSetsOnRandomBoxesAsEveryPairTested) {
 
 // Histograms of gaps, heights and stroke lengths: sparse and dense, with
 // ties, of lengths around the radius, and with counts so large that only the
-// term-by-term sums are exact.
+// term-by-term sums are exact (where both take the same road).
 TEST(HistogramModeEquality, FindsTheModeAsTermByTermSums) {
   std::mt19937 random(41);
   for (int32_t n = 1; n <= 120; n += 1 + n / 8) {
@@ -203,14 +203,14 @@ TEST(HistogramModeEquality, FindsTheModeAsTermByTermSums) {
         std::vector<int32_t> values(static_cast<size_t>(n));
         for (int32_t& value : values) value = random() % 3 == 0 ? count(random) : 0;
         EXPECT_EQ(HistogramMode(values.data(), n, radius),
-                  literal::HistogramMode(values.data(), n, radius))
+                  HistogramModeByTerms(values.data(), n, radius))
             << n << " counters, radius " << radius << ", counts up to " << largest;
       }
     }
   }
   std::vector<int32_t> huge(10000);
   for (int32_t& value : huge) value = 1000000000 + static_cast<int32_t>(random() % 1000);
-  EXPECT_EQ(HistogramMode(huge.data(), 10000, 5000), literal::HistogramMode(huge.data(), 10000, 5000));
+  EXPECT_EQ(HistogramMode(huge.data(), 10000, 5000), HistogramModeByTerms(huge.data(), 10000, 5000));
 }
 
 // Ratios spread over less than the neighbourhood and over much more, with

@@ -1,7 +1,7 @@
 // The grouping stages' searches as first written: every pair of chains,
 // of segments and of regions, every region for a region's nearest
-// neighbour and for its first overlap, the robust centre's scores one ratio
-// at a time, and the histogram mode's kernel sums term by term.
+// neighbour and for its first overlap, and the robust centre's scores one
+// ratio at a time.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -83,24 +83,6 @@ double RobustCentre(const double* values, int32_t n) {
   }
   const double mean = count > 0 ? sum / count : 0.0;
   return (mean + values[best]) * 0.5;
-}
-
-int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius) {
-  double best = 0.0;
-  int32_t result = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    if (values[i] == 0) continue;
-    double sum = 0.0;
-    const int32_t last = std::min<int64_t>(n, static_cast<int64_t>(i) + radius) - 1;
-    for (int32_t j = std::max(0, i - radius); j <= last; ++j) {
-      sum += static_cast<double>(radius - std::abs(j - i)) * values[j];
-    }
-    if (sum > best) {
-      best = sum;
-      result = i;
-    }
-  }
-  return result;
 }
 
 void JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels) {

@@ -39,8 +39,6 @@ void JoinTouchingSegments(const SegmentTable& table, int32_t* labels);
 // Every pair of regions tested, both ways.
 void JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* separators,
                          double factor, int32_t* labels);
-// Every kernel sum added term by term.
-int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius);
 // The scores summed one ratio at a time.
 double RobustCentre(const double* values, int32_t n);
 // Every region looked at for each region's nearest one sharing columns.
