@@ -8,10 +8,13 @@
 #include <limits>
 
 #include "allocation.h"
+#include "pixel_words.h"
 
 namespace orvalo {
 
 namespace {
+
+constexpr int32_t kWordBytes = 8;
 
 void ApplyMask(uint8_t* byte, uint8_t mask, int32_t value) {
   if (value != 0) {
@@ -114,7 +117,12 @@ int32_t CopyBitmapRect(const MonoBitmap* source, MonoBitmap* destination, int32_
       std::memcpy(to, from, static_cast<size_t>(n));
       continue;
     }
-    for (int32_t k = 0; k < n; ++k) {
+    int32_t k = 0;
+    // Eight bytes at a time while the ninth they need lies in the row.
+    for (; k + kWordBytes <= n && k + kWordBytes < available; k += kWordBytes) {
+      StorePixelWord(to + k, (LoadPixelWord(from + k) << s) | (from[k + kWordBytes] >> (8 - s)));
+    }
+    for (; k < n; ++k) {
       const unsigned high = from[k];
       const unsigned low = (k + 1 < available) ? from[k + 1] : 0u;
       to[k] = static_cast<uint8_t>((high << s) | (low >> (8 - s)));

@@ -16,6 +16,12 @@ inline uint64_t LoadPixelWord(const uint8_t* bytes) {
   return word;
 }
 
+// Writes the word's 8 bytes from `bytes` on, the most significant first.
+inline void StorePixelWord(uint8_t* bytes, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, sizeof word);
+}
+
 // The 64 pixels from bit `bit` of `bytes` on; reads the 9 bytes from byte
 // bit / 8 on.
 inline uint64_t LoadPixelWordAt(const uint8_t* bytes, int64_t bit) {

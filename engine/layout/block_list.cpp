@@ -81,14 +81,21 @@ int32_t ClassifyRegionBlocks(const RunTable& runs, const ComponentList& componen
 
 int64_t BlockBitmapStride(int32_t width) { return (static_cast<int64_t>(width) + 31) / 8; }
 
+// A component's region is looked up once, not once for each of its runs.
 int32_t PaintBlockBitmaps(const RunTable& runs, const ComponentList& components,
                           const LineList& lines, const RegionList& regions, MonoBitmap* bitmaps) {
+  ScratchArray<int32_t> region_of = AllocateScratch<int32_t>(components.count);
+  if (!region_of) return 1;
+  for (int32_t c = 0; c < components.count; ++c) {
+    region_of[c] = ComponentRegion(components, lines, regions, c);
+  }
   if (CreateBlockBitmaps(regions, bitmaps) != 0) return 1;
   for (int32_t y = 0; y < runs.row_count; ++y) {
     const RowRuns& row = runs.rows[y];
     for (int32_t j = 0; j < row.run_count; ++j) {
       const InkRun& run = row.runs[j];
-      const int32_t k = ComponentRegion(components, lines, regions, run.component);
+      if (run.component < 0 || run.component >= components.count) continue;
+      const int32_t k = region_of[run.component];
       if (k >= 0) PaintRun(regions.items[k], &bitmaps[k], y, run.start, run.end);
     }
   }

@@ -117,6 +117,9 @@ void FillSegments(TextLine* line, const int32_t* gaps, int32_t threshold, Region
 // Below this every kernel sum, term and partial sum is a whole number that a
 // double holds exactly, so the sums do not depend on the order of adding.
 constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53
+// Sliding costs about this many times a term per counter: a histogram with
+// few filled counters is cheaper summed term by term.
+constexpr int64_t kSlidingCostInTerms = 4;
 
 }  // namespace
 
@@ -142,12 +145,18 @@ int32_t HistogramModeByTerms(const int32_t* values, int32_t n, int32_t radius) {
 // right half minus those of its left half, and each half moves by one value
 // in and one out, so every sum costs a few additions in whole numbers. While
 // the largest possible sum, radius x the sum of |values|, stays below 2^53,
-// these sums are exactly the double sums the terms add up to.
+// these sums are exactly the double sums the terms add up to. (A sparse
+// histogram is summed term by term: fewer additions.)
 int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius) {
   if (radius <= 0 || n <= 0) return 0;
   int64_t magnitude = 0;
-  for (int32_t j = 0; j < n; ++j) magnitude += std::abs(static_cast<int64_t>(values[j]));
-  if (!(static_cast<double>(magnitude) * radius < kExactWholeNumbers)) {
+  int64_t filled = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    magnitude += std::abs(static_cast<int64_t>(values[j]));
+    filled += values[j] != 0 ? 1 : 0;
+  }
+  if (!(static_cast<double>(magnitude) * radius < kExactWholeNumbers) ||
+      2 * filled * radius <= kSlidingCostInTerms * n) {
     return HistogramModeByTerms(values, n, radius);
   }
   int64_t sum = 0;    // the kernel sum at index i

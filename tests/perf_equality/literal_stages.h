@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "components/line_building.h"
+#include "components/run_table.h"
 #include "core/rotation.h"
 #include "layout/block_classification.h"
 #include "layout/line_stacking.h"
@@ -27,6 +28,14 @@ int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int3
 // The block measurement with every line's list kept, columns read a pixel
 // at a time.
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features);
+
+// The rectangle copied a byte at a time.
+int32_t CopyBitmapRect(const MonoBitmap* source, MonoBitmap* destination, int32_t left,
+                       int32_t top, int32_t width, int32_t height);
+// Each run's region looked up through its component, line and cluster, into
+// bitmaps already created.
+void PaintBlockBitmaps(const RunTable& runs, const ComponentList& components,
+                       const LineList& lines, const RegionList& regions, MonoBitmap* bitmaps);
 
 // The orientation test's profiles through the block's run table.
 int32_t ProjectionProfiles(const MonoBitmap* block, int32_t** row_profile,
