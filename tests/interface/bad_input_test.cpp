@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Orvalo.h"
+#include "packed_page.h"
 #include "page_fixture.h"
 
 namespace {
@@ -19,17 +20,9 @@ using orvalo::testing::PageImage;
 // A packed page of the given size without ink (palette entry 0 black, so
 // paper is bit value 1), its pixel rows left out when `with_rows` is false.
 HGLOBAL PaperDib(int32_t width, int32_t height, bool with_rows = true) {
-  const int64_t stride = ((static_cast<int64_t>(width) + 31) / 32) * 4;
-  const int64_t rows = with_rows ? stride * height : 0;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(48 + rows));
-  auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
-  const int32_t header = 40;
-  std::memcpy(bytes, &header, 4);
-  std::memcpy(bytes + 4, &width, 4);
-  std::memcpy(bytes + 8, &height, 4);
-  bytes[12] = 1;
-  bytes[14] = 1;
-  std::memset(bytes + 44, 0xFF, 3);
+  const int64_t rows = with_rows ? orvalo::interface_testing::PackedStride(width) * height : 0;
+  HGLOBAL block = nullptr;
+  uint8_t* bytes = orvalo::interface_testing::NewPackedPage(width, height, 0x00, rows, &block);
   std::memset(bytes + 48, 0xFF, static_cast<size_t>(rows));
   GlobalUnlock(block);
   return block;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Orvalo.h"
+#include "packed_page.h"
 
 namespace {
 
@@ -30,18 +31,11 @@ struct Instance {
 // A packed 1-bit page without ink, of the given size and palette entry 0,
 // whose padding bits beyond the width carry a pattern.
 HGLOBAL BlankDib(int32_t width, int32_t height, uint8_t entry0) {
-  const int32_t stride = ((width + 31) / 32) * 4;
+  const int32_t stride = static_cast<int32_t>(orvalo::interface_testing::PackedStride(width));
   const int32_t rows = height < 0 ? -height : height;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 48 + static_cast<SIZE_T>(stride) * rows);
-  auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
-  const int32_t header = 40;
-  std::memcpy(bytes, &header, 4);
-  std::memcpy(bytes + 4, &width, 4);
-  std::memcpy(bytes + 8, &height, 4);
-  bytes[12] = 1;
-  bytes[14] = 1;
-  std::memset(bytes + 40, entry0, 3);
-  std::memset(bytes + 44, 0xFF - entry0, 3);
+  HGLOBAL block = nullptr;
+  uint8_t* bytes = orvalo::interface_testing::NewPackedPage(width, height, entry0,
+                                                            static_cast<int64_t>(stride) * rows, &block);
   const int background = entry0 == 0 ? 1 : 0;  // entry 0 black: bit 0 is ink
   for (int32_t y = 0; y < rows; ++y) {
     for (int32_t x = 0; x < stride * 8; ++x) {
