@@ -1,84 +1,75 @@
-// Columns as rows. The bitmap is cut into blocks of 8 rows by 8 pixels; each
-// block, read as one 64-bit word with its first row in the top byte, is
-// transposed by three rounds of swapping bit groups across the diagonal
-// (single bits, then pairs, then nibbles), which leaves column c in byte c.
+// Columns as rows. The bitmap is cut into tiles of 64 rows by 64 pixels; a
+// tile is read as 64 words, one per row with its first pixel most
+// significant, and transposed in place by six rounds of swapping blocks
+// across the diagonal (32 x 32 blocks, then 16 x 16, down to single bits), so
+// that word c then holds the tile's column c, its first row most
+// significant, and is written as 8 bytes of the column's row. Tiles at the
+// bitmap's right and bottom edges read only the bytes that lie in the
+// bitmap, as 0 beyond, and write only its columns.
 #include "transposed_bits.h"
 
 #include <algorithm>
+
+#include "pixel_words.h"
 
 namespace orvalo {
 
 namespace {
 
-constexpr int32_t kBlockSide = 8;
-// Spare bytes after each row for a whole-word read at the column's end.
+constexpr int32_t kTileSide = 64;
+constexpr int32_t kTileBytes = kTileSide / 8;
+// Spare bytes after each row for a whole-word read at the column's end; a
+// tile's 8 bytes written from the column's last byte fit in them too.
 constexpr int64_t kSpareBytes = 8;
 
-uint64_t TransposeBlock(uint64_t x) {
-  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-  x = x ^ t ^ (t << 7);
-  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-  x = x ^ t ^ (t << 14);
-  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-  return x ^ t ^ (t << 28);
-}
+using Tile = uint64_t[kTileSide];
 
-// The 8 rows of one block of byte column `byte`; `rows` holds the offsets of
-// the block's rows from its first, and rows past the height read as 0.
-uint64_t LoadBlock(const uint8_t* first_row, const int64_t* rows, int32_t row_count,
-                   int32_t byte) {
-  uint64_t block = 0;
-  for (int32_t i = 0; i < kBlockSide; ++i) {
-    block = (block << 8) | (i < row_count ? first_row[rows[i] + byte] : 0);
-  }
-  return block;
-}
-
-// The same for a block whose 8 rows all lie inside the bitmap.
-uint64_t LoadWholeBlock(const uint8_t* first_row, const int64_t* rows, int32_t byte) {
-  const uint8_t* at = first_row + byte;
-  return (uint64_t{at[rows[0]]} << 56) | (uint64_t{at[rows[1]]} << 48) |
-         (uint64_t{at[rows[2]]} << 40) | (uint64_t{at[rows[3]]} << 32) |
-         (uint64_t{at[rows[4]]} << 24) | (uint64_t{at[rows[5]]} << 16) |
-         (uint64_t{at[rows[6]]} << 8) | uint64_t{at[rows[7]]};
-}
-
-// Writes byte c of the block, column x0 + c, into the transposed row of that
-// column, for the first `columns` columns.
-void StoreBlock(uint64_t block, int32_t columns, int64_t out_stride, uint8_t* out) {
-  if (columns == kBlockSide) {
-    for (int32_t c = 0; c < kBlockSide; ++c) {
-      out[c * out_stride] = static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
+void TransposeTile(Tile tile) {
+  uint64_t mask = 0x00000000FFFFFFFFull;
+  for (int32_t width = kTileSide / 2; width != 0; width >>= 1, mask ^= mask << width) {
+    for (int32_t k = 0; k < kTileSide; k = ((k | width) + 1) & ~width) {
+      const uint64_t swap = (tile[k] ^ (tile[k | width] >> width)) & mask;
+      tile[k] ^= swap;
+      tile[k | width] ^= swap << width;
     }
-    return;
   }
-  for (int32_t c = 0; c < columns; ++c) {
-    out[c * out_stride] = static_cast<uint8_t>(block >> (8 * (kBlockSide - 1 - c)));
-  }
+}
+
+// The 64 pixels of a row from byte `byte` on, of which only `bytes` (at
+// most 8) lie in the row.
+uint64_t LoadRowPart(const uint8_t* row, int32_t byte, int32_t bytes) {
+  if (bytes == kTileBytes) return LoadPixelWord(row + byte);
+  uint64_t word = 0;
+  for (int32_t i = 0; i < kTileBytes; ++i) word = (word << 8) | (i < bytes ? row[byte + i] : 0);
+  return word;
 }
 
 }  // namespace
 
 int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_t height,
                       TransposedBits* transposed) {
-  transposed->stride = (static_cast<int64_t>(height) + kBlockSide - 1) / kBlockSide + kSpareBytes;
+  transposed->stride = (static_cast<int64_t>(height) + 7) / 8 + kSpareBytes;
   transposed->bytes = AllocateScratch<uint8_t>(static_cast<int64_t>(width) * transposed->stride);
   if (!transposed->bytes) {
     transposed->stride = 0;
     return 1;
   }
-  const int64_t out_stride = transposed->stride;
-  int64_t rows[kBlockSide];
-  for (int32_t i = 0; i < kBlockSide; ++i) rows[i] = static_cast<int64_t>(i) * stride;
-  for (int32_t y0 = 0; y0 < height; y0 += kBlockSide) {
-    const uint8_t* first_row = row0 + static_cast<int64_t>(y0) * stride;
-    const int32_t row_count = std::min(kBlockSide, height - y0);
-    uint8_t* out = transposed->bytes.get() + y0 / kBlockSide;
-    for (int32_t x0 = 0; x0 < width; x0 += kBlockSide, out += kBlockSide * out_stride) {
-      const int32_t byte = x0 / kBlockSide;
-      const uint64_t block = row_count == kBlockSide ? LoadWholeBlock(first_row, rows, byte)
-                                                     : LoadBlock(first_row, rows, row_count, byte);
-      StoreBlock(TransposeBlock(block), std::min(kBlockSide, width - x0), out_stride, out);
+  const int32_t row_bytes = (width + 7) / 8;
+  Tile tile;
+  for (int32_t y0 = 0; y0 < height; y0 += kTileSide) {
+    const int32_t rows = std::min(kTileSide, height - y0);
+    for (int32_t x0 = 0; x0 < width; x0 += kTileSide) {
+      const int32_t byte = x0 / 8;
+      const int32_t bytes = std::min(kTileBytes, row_bytes - byte);
+      for (int32_t i = 0; i < kTileSide; ++i) {
+        tile[i] = i < rows ? LoadRowPart(row0 + static_cast<int64_t>(y0 + i) * stride, byte, bytes)
+                           : 0;
+      }
+      TransposeTile(tile);
+      const int32_t columns = std::min(kTileSide, width - x0);
+      uint8_t* out = transposed->bytes.get() + static_cast<int64_t>(x0) * transposed->stride +
+                     y0 / 8;
+      for (int32_t c = 0; c < columns; ++c, out += transposed->stride) StorePixelWord(out, tile[c]);
     }
   }
   return 0;
