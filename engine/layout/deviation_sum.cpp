@@ -9,7 +9,9 @@
 // step and tie are tabulated once per binade as prefix sums over the
 // positions, so a run costs two lookups; a run that would leave the binade or
 // holds a tie, and every run while the sum is still small (where the steps
-// would be too large to stay exact), is added pixel by pixel.
+// would be too large to stay exact), is added pixel by pixel. Between runs
+// that add steps the sum is held as a count of units, so that a run costs one
+// addition of whole numbers rather than a round trip through a double.
 #include "deviation_sum.h"
 
 #include <cmath>
