@@ -104,6 +104,24 @@ TEST(Metafile, EnhancedMetafileWithoutRendererGivesAClearError) {
                "Metafile: this program cannot draw enhanced metafiles (no SVG renderer)");
 }
 
+TEST(Metafile, EnhancedMetafileDescriptionIsReadOnlyInsideItsHeader) {
+  const auto with_description = [](uint32_t characters, uint32_t at) {
+    std::vector<uint8_t> bytes = RedRectangleEmf();
+    for (int i = 0; i < 4; ++i) {
+      bytes[60 + i] = uint8_t(characters >> (8 * i));
+      bytes[64 + i] = uint8_t(at >> (8 * i));
+    }
+    return bytes;
+  };
+  CxImage beyond;
+  EXPECT_FALSE(beyond.Decode(with_description(4, 84), kMetafileCode));
+  EXPECT_STREQ(beyond.GetLastError(), "Metafile: EMF description lies outside its header");
+  // An empty description's offset means nothing, wherever it points.
+  CxImage empty;
+  empty.Decode(with_description(0, 0x1000), kMetafileCode);
+  ExpectRedRectangle(empty);
+}
+
 struct LyingMetafile {
   const char* name;
   bool enhanced;

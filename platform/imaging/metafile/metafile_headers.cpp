@@ -25,6 +25,7 @@ constexpr uint32_t kEmfEndRecord = 14;
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr size_t kEmfSignatureAt = 40;
 constexpr uint32_t kEmfSmallestHeader = 88;
+constexpr size_t kEmfDescriptionAt = 60;  // UTF-16 characters, then their offset
 
 size_t WmfStart(std::span<const uint8_t> bytes) {
   ByteCursor c(bytes);
@@ -104,6 +105,15 @@ bool CheckWmfHeader(std::span<const uint8_t> bytes, std::string& error) {
   return true;
 }
 
+void ClearEmptyEmfDescription(std::span<uint8_t> bytes) {
+  ByteCursor c(bytes);
+  c.Seek(kEmfDescriptionAt);
+  const uint32_t characters = c.U32Le();
+  if (c.ok() && characters == 0 && bytes.size() >= kEmfDescriptionAt + 8) {
+    std::fill_n(bytes.begin() + kEmfDescriptionAt + 4, 4, uint8_t{0});
+  }
+}
+
 bool LooksLikeEmf(std::span<const uint8_t> bytes) {
   ByteCursor c(bytes);
   const uint32_t type = c.U32Le();
@@ -118,9 +128,17 @@ bool ReadEmfHeader(std::span<const uint8_t> bytes, MetafileSize& size, std::stri
   const int64_t left = c.S32Le(), top = c.S32Le(), right = c.S32Le(), bottom = c.S32Le();
   c.Seek(kEmfSignatureAt + 8);
   const uint32_t total = c.U32Le();
+  c.Seek(kEmfDescriptionAt);
+  const uint64_t description_characters = c.U32Le();
+  const uint64_t description_at = c.U32Le();
   if (!LooksLikeEmf(bytes) || !c.ok() || header_size < kEmfSmallestHeader ||
       header_size > bytes.size() || total > bytes.size()) {
     error = "Metafile: bad EMF header";
+    return false;
+  }
+  // libemf2svg reads the description wherever the header says it is.
+  if (description_characters != 0 && description_at + 2 * description_characters > header_size) {
+    error = "Metafile: EMF description lies outside its header";
     return false;
   }
   if (right < left || bottom < top) {

@@ -46,6 +46,9 @@ bool LooksLikeEmf(std::span<const uint8_t> bytes);
 bool CheckWmfHeader(std::span<const uint8_t> bytes, std::string& error);
 // Checks the header and gives the picture's size from its inclusive bounds.
 bool ReadEmfHeader(std::span<const uint8_t> bytes, MetafileSize& size, std::string& error);
+// An empty description keeps no offset: libemf2svg reads a description of no
+// stated length up to a terminator, which need not be in the file.
+void ClearEmptyEmfDescription(std::span<uint8_t> bytes);
 
 // Renders a checked WMF into a 24-bit image (wmf_renderer.cpp, which alone
 // sees libwmf's headers).

@@ -23,7 +23,8 @@ bool DecodeEmf(Bytes bytes, PixelImage& image, std::string& error) {
     error = "Metafile: this program cannot draw enhanced metafiles (no SVG renderer)";
     return false;
   }
-  std::vector<char> contents(bytes.begin(), bytes.end());
+  std::vector<uint8_t> contents(bytes.begin(), bytes.end());
+  ClearEmptyEmfDescription(contents);
   char svg_namespace[] = "svg";
   generatorOptions options{};
   options.nameSpace = svg_namespace;
@@ -33,7 +34,7 @@ bool DecodeEmf(Bytes bytes, PixelImage& image, std::string& error) {
   options.imgHeight = size.height;
   char* svg = nullptr;
   size_t svg_length = 0;
-  const int converted = emf2svg(contents.data(), contents.size(), &svg, &svg_length, &options);
+  const int converted = emf2svg(reinterpret_cast<char*>(contents.data()), contents.size(), &svg, &svg_length, &options);
   const std::string text = svg != nullptr ? std::string(svg, svg_length) : std::string();
   std::free(svg);
   if (converted != 1 || text.empty()) {
