@@ -57,6 +57,11 @@ void RegisterPerPage(const std::string& stage, const PageBenchmark& run) {
   }
 }
 
+void SetPixelRate(benchmark::State& state, const MonoBitmap& bitmap) {
+  state.counters["pixels"] = benchmark::Counter(static_cast<double>(bitmap.width) * bitmap.height,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
 int RunBenchmarks(int argc, char** argv, void (*register_all)()) {
   std::vector<char*> arguments;
   for (int i = 0; i < argc; ++i) {

@@ -1,5 +1,5 @@
-// The pages a benchmark runs on, per-page registration, and the one main
-// every benchmark shares.
+// The pages a benchmark runs on, per-page registration, the pixel rate, and
+// the one main every benchmark shares.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -27,6 +27,9 @@ const std::vector<BenchPage>& BenchPages();
 // Registers "<stage>/<page>/<turn>" for every page, timed in milliseconds.
 using PageBenchmark = std::function<void(benchmark::State&, const BenchPage&)>;
 void RegisterPerPage(const std::string& stage, const PageBenchmark& run);
+
+// Reports the page's pixels per second beside the time.
+void SetPixelRate(benchmark::State& state, const MonoBitmap& bitmap);
 
 // Registers benchmarks through `register_all`, then runs them. Strips
 // --pages=DIR from the arguments first.

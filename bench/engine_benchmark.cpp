@@ -31,8 +31,7 @@ void BenchmarkTurn(benchmark::State& state, const BenchPage& page) {
     benchmark::DoNotOptimize(TurnOrCopyPage(bitmap.get(), true, &turned));
     ReleaseMonoBitmap(&turned);
   }
-  state.counters["pixels"] = benchmark::Counter(static_cast<double>(bitmap->width) * bitmap->height,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+  SetPixelRate(state, *bitmap.get());
 }
 
 void RegisterAll() {

@@ -21,11 +21,6 @@ PageScan ScanOf(const MonoBitmap& page) {
                   page.polarity, page.row0, 0, nullptr};
 }
 
-void SetPixelRate(benchmark::State& state, const MonoBitmap& bitmap) {
-  state.counters["pixels"] = benchmark::Counter(static_cast<double>(bitmap.width) * bitmap.height,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void BenchmarkExtraction(benchmark::State& state, const BenchPage& page) {
   const testing::OwnedBitmap bitmap = testing::PageToMonoBitmap(page.image);
   int32_t components_found = 0;
