@@ -14,7 +14,7 @@ targets=$(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -name '*_fuzzer' -pri
 cmake --build build/fuzz --target $targets
 
 mkdir -p build/fuzz/findings
-export LSAN_OPTIONS="suppressions=$PWD/platform/imaging/lsan_suppressions.txt"
+export LSAN_OPTIONS="suppressions=$PWD/imaging/lsan_suppressions.txt"
 failed=""
 for target in $targets; do
   binary=$(find build/fuzz/fuzz -type f -name "$target" | head -n 1)

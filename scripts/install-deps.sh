@@ -9,7 +9,10 @@ PACKAGES="g++ cmake ninja-build pkg-config make
   libwmf-dev fonts-urw-base35 libemf2svg-dev libuemf-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   libx11-dev xvfb xauth x11-utils imagemagick poppler-utils fonts-dejavu-core file
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64"
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
+  libturbojpeg0-dev libjpeg-turbo-progs libwebp-dev libpoppler-cpp-dev libqpdf-dev qpdf img2pdf
+  librsvg2-dev pybind11-dev python3-pybind11 python3-dev python3-venv python3-pip
+  python3-numpy python3-pil python3-pytest python3-dask python3-distributed"
 
 missing=""
 for package in $PACKAGES; do

@@ -23,7 +23,7 @@ cmake --build build/sanitize -j"$jobs"
 stage "tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS=suppressions=$PWD/platform/imaging/lsan_suppressions.txt \
+LSAN_OPTIONS=suppressions=$PWD/imaging/lsan_suppressions.txt \
   ctest --test-dir build/sanitize -j"$jobs" --output-on-failure
 
 stage "fuzzing"
