@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "core/page_decision.h"
-#include "core/status.h"
+#include "base/status.h"
 #include "image_formats.h"
 #include "layout/page_blocks.h"
 

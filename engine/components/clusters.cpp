@@ -15,8 +15,8 @@
 #include <limits>
 #include <utility>
 
-#include "core/allocation.h"
-#include "core/status.h"
+#include "base/allocation.h"
+#include "base/status.h"
 #include "int_arrays.h"
 
 namespace orvalo {

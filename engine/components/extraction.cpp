@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "core/allocation.h"
-#include "core/status.h"
+#include "base/allocation.h"
+#include "base/status.h"
 #include "labelling.h"
 #include "line_building.h"
 

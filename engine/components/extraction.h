@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/mono_bitmap.h"
+#include "base/mono_bitmap.h"
 #include "run_table.h"
 
 namespace orvalo {

@@ -1,6 +1,6 @@
 #include "label_set.h"
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo {
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/allocation.h"
-#include "core/status.h"
+#include "base/allocation.h"
+#include "base/status.h"
 #include "label_set.h"
 
 namespace orvalo {

@@ -13,8 +13,8 @@
 #include <limits>
 
 #include "clusters.h"
-#include "core/allocation.h"
-#include "core/status.h"
+#include "base/allocation.h"
+#include "base/status.h"
 #include "int_arrays.h"
 #include "label_set.h"
 #include "overlap.h"

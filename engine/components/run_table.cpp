@@ -2,7 +2,7 @@
 // and never pixels.
 #include "run_table.h"
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "transitions.h"
 
 namespace orvalo {

@@ -8,7 +8,7 @@
 
 #include <bit>
 
-#include "core/pixel_words.h"
+#include "base/pixel_words.h"
 
 namespace orvalo {
 

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "allocation.h"
+#include "base/allocation.h"
 #include "components/transitions.h"
 
 namespace orvalo {

@@ -1,7 +1,7 @@
 // The record behind an engine handle.
 #pragma once
 
-#include "mono_bitmap.h"
+#include "base/mono_bitmap.h"
 #include "win32_api.h"
 
 struct EngineInstance {

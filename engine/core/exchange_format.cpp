@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo {
 

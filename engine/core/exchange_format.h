@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "mono_bitmap.h"
+#include "base/mono_bitmap.h"
 #include "win32_api.h"
 
 namespace orvalo {

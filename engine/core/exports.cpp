@@ -2,7 +2,7 @@
 // instance is used by one thread at a time.
 #include "Orvalo.h"
 
-#include "allocation.h"
+#include "base/allocation.h"
 #include "engine_instance.h"
 #include "engine_lock.h"
 #include "exchange_format.h"

@@ -7,7 +7,7 @@
 
 #include "block_orientation.h"
 #include "rotation.h"
-#include "status.h"
+#include "base/status.h"
 
 namespace orvalo {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "layout/page_blocks.h"
-#include "mono_bitmap.h"
+#include "base/mono_bitmap.h"
 
 namespace orvalo {
 

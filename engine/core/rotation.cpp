@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "allocation.h"
-#include "mono_bitmap.h"
-#include "pixel_words.h"
+#include "base/allocation.h"
+#include "base/mono_bitmap.h"
+#include "base/pixel_words.h"
 
 namespace orvalo {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "transposed_bits.h"
+#include "base/transposed_bits.h"
 
 namespace orvalo {
 

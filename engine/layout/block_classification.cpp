@@ -12,8 +12,8 @@
 #include <array>
 #include <cmath>
 
-#include "core/allocation.h"
-#include "core/transposed_bits.h"
+#include "base/allocation.h"
+#include "base/transposed_bits.h"
 #include "deviation_sum.h"
 #include "line_lists.h"
 #include "page_blocks.h"

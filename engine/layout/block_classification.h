@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/mono_bitmap.h"
+#include "base/mono_bitmap.h"
 
 namespace orvalo {
 

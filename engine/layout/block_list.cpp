@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "block_classification.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo {
 

@@ -6,7 +6,7 @@
 
 #include "components/extraction.h"
 #include "components/run_table.h"
-#include "core/mono_bitmap.h"
+#include "base/mono_bitmap.h"
 #include "page_blocks.h"
 #include "regions.h"
 

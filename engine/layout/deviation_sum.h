@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo {
 

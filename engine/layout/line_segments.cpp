@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "components/label_set.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo {
 

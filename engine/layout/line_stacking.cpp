@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "components/transitions.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "line_segments.h"
 
 namespace orvalo {

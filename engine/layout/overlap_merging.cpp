@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "components/extraction.h"
-#include "core/mono_bitmap.h"
+#include "base/mono_bitmap.h"
 #include "regions.h"
 
 namespace orvalo {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "components/label_set.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo {
 

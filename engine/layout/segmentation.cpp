@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "block_list.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "line_segments.h"
 #include "line_stacking.h"
 #include "overlap_merging.h"

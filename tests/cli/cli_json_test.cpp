@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "core/exchange_format.h"
 #include "core/page_decision.h"
 #include "layout/page_blocks.h"

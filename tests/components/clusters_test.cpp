@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "components/clusters.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 
 namespace orvalo::testing {
 namespace {

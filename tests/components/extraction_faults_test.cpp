@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "extraction_fixture.h"
 
 namespace orvalo::testing {

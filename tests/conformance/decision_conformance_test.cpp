@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Orvalo.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "core/block_orientation.h"
 #include "core/page_decision.h"
 #include "golden_fixture.h"

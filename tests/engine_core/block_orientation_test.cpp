@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bitmap_fixture.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "core/block_orientation.h"
 
 namespace orvalo {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "core/exchange_format.h"
 
 namespace orvalo {

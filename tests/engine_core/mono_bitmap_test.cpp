@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bitmap_fixture.h"
-#include "core/mono_bitmap.h"
+#include "base/mono_bitmap.h"
 
 namespace orvalo {
 namespace {

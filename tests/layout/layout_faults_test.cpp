@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bitmap_fixture.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "layout/block_classification.h"
 #include "layout/line_segments.h"
 #include "layout/line_stacking.h"

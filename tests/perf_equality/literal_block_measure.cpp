@@ -9,7 +9,7 @@
 
 #include "components/run_table.h"
 #include "components/transitions.h"
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "literal_stages.h"
 
 namespace orvalo::literal {

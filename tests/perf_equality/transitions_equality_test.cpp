@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "components/transitions.h"
-#include "core/transposed_bits.h"
+#include "base/transposed_bits.h"
 #include "equality_fixture.h"
 #include "literal_stages.h"
 

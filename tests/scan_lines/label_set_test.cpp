@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "components/label_set.h"
 #include "components/overlap.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mono_bitmap.h"
+#include "base/mono_bitmap.h"
 
 namespace orvalo::testing {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/allocation.h"
+#include "base/allocation.h"
 #include "core/exchange_format.h"
 
 namespace orvalo::testing {
