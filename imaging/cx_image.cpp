@@ -6,10 +6,10 @@
 
 #include <utility>
 
-#include "core/decode.h"
+#include "operations/decode.h"
 #include "core/file_io.h"
-#include "core/operations.h"
-#include "writers/image_writers.h"
+#include "operations/operations.h"
+#include "formats/image_writers.h"
 
 using orvalo::imaging::ImageColour;
 using orvalo::imaging::PixelImage;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_setup.h"
-#include "readers/format_codecs.h"
+#include "formats/format_codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvalo::imaging::fuzzing::SetUpOnce();

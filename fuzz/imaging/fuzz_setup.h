@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/limits.h"
-#include "metafile/svg_rasterizer.h"
+#include "formats/metafile/svg_rasterizer.h"
 
 namespace orvalo::imaging::fuzzing {
 

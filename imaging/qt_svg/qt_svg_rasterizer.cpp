@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "metafile/svg_rasterizer.h"
+#include "formats/metafile/svg_rasterizer.h"
 
 namespace orvalo::imaging {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "imaging_test_support.h"
-#include "metafile/svg_rasterizer.h"
+#include "formats/metafile/svg_rasterizer.h"
 #include "qt_svg/qt_svg_rasterizer.h"
 
 namespace orvalo::imaging::testing {

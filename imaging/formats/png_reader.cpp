@@ -1,0 +1,191 @@
+// PNG through libpng. libpng reports errors by longjmp, so the calls into it
+// run in two small functions that hold no C++ objects with destructors and
+// call setjmp themselves: one reads the header and sets the transforms, the
+// other reads the rows into a buffer the caller allocated in between. The
+// longjmp never leaves those frames.
+//
+// Layouts: a 1-bit grey or palette image stays 1-bit; other greys and
+// palettes become 8-bit indices; colour becomes 24-bit; anything with alpha
+// or a transparency chunk becomes 32-bit.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "core/byte_cursor.h"
+#include "core/limits.h"
+#include "formats/format_codecs.h"
+#include "formats/dib_reader.h"
+
+namespace orvalo::imaging {
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kMessageSize = 256;
+// libpng allocates a whole ancillary chunk before reading it, trusting its
+// stated length; no chunk the kit uses comes near this.
+constexpr png_alloc_size_t kLargestChunk = 8 * 1024 * 1024;
+// Chunks the kit has no use for, skipped unread: text and profiles, the
+// usual places where a file claims gigabytes.
+constexpr png_byte kSkippedChunks[] = "iCCP\0" "iTXt\0" "tEXt\0" "zTXt\0" "sPLT\0" "eXIf\0";
+
+// What the header read hands over: plain values only.
+struct PngLayout {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t bpp = 0;
+  size_t row_bytes = 0;
+  int palette_size = 0;
+  png_color palette[PNG_MAX_PALETTE_LENGTH] = {};
+  uint32_t x_pixels_per_metre = 0;
+  uint32_t y_pixels_per_metre = 0;
+};
+
+// Everything libpng's callbacks touch; trivially destructible, so a longjmp
+// across it is harmless.
+struct PngReadState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ByteCursor input;
+  char message[kMessageSize] = {};
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<PngReadState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, kMessageSize, "PNG: %s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void OnPngRead(png_structp png, png_bytep out, size_t count) {
+  auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
+  if (!state->input.Read(std::span<uint8_t>(out, count))) png_error(png, "file truncated");
+}
+
+// Chooses the output depth and the transforms that produce it.
+uint32_t SetTransforms(png_structp png, png_infop info) {
+  const int type = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (depth == 16) png_set_scale_16(png);
+  png_set_interlace_handling(png);
+  if (!transparency && (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_PALETTE)) {
+    if (depth == 1) return 1;
+    if (type == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+    if (depth < 8) png_set_packing(png);
+    return 8;
+  }
+  png_set_bgr(png);
+  if (!transparency && type == PNG_COLOR_TYPE_RGB) return 24;
+  png_set_expand(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  return 32;
+}
+
+void ReadResolution(png_structp png, png_infop info, PngLayout* layout) {
+  png_uint_32 x = 0;
+  png_uint_32 y = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &x, &y, &unit) != 0 && unit == PNG_RESOLUTION_METER) {
+    layout->x_pixels_per_metre = x;
+    layout->y_pixels_per_metre = y;
+  }
+}
+
+bool ReadPngHeader(PngReadState* state, PngLayout* layout) {
+  if (setjmp(png_jmpbuf(state->png))) return false;
+  png_read_info(state->png, state->info);
+  layout->width = png_get_image_width(state->png, state->info);
+  layout->height = png_get_image_height(state->png, state->info);
+  if (uint64_t{layout->width} * layout->height > MaxImagePixels()) {
+    std::snprintf(state->message, kMessageSize, "PNG: image too large: %u x %u pixels",
+                  layout->width, layout->height);
+    return false;
+  }
+  layout->bpp = SetTransforms(state->png, state->info);
+  png_read_update_info(state->png, state->info);
+  layout->row_bytes = png_get_rowbytes(state->png, state->info);
+  png_colorp palette = nullptr;
+  if (png_get_PLTE(state->png, state->info, &palette, &layout->palette_size) != 0) {
+    for (int i = 0; i < layout->palette_size && i < PNG_MAX_PALETTE_LENGTH; ++i) {
+      layout->palette[i] = palette[i];
+    }
+  }
+  ReadResolution(state->png, state->info, layout);
+  return true;
+}
+
+bool ReadPngRows(PngReadState* state, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(state->png))) return false;
+  png_read_image(state->png, rows);
+  return true;
+}
+
+std::vector<ImageColour> PaletteOf(const PngLayout& layout, uint32_t bpp) {
+  if (layout.palette_size == 0) return GreyPalette(bpp == 1 ? 2 : 256);
+  std::vector<ImageColour> palette(bpp == 1 ? 2 : 256, ImageColour{0, 0, 0, 255});
+  for (int i = 0; i < layout.palette_size && static_cast<size_t>(i) < palette.size(); ++i) {
+    palette[i] = ImageColour{layout.palette[i].blue, layout.palette[i].green,
+                             layout.palette[i].red, 255};
+  }
+  return palette;
+}
+
+// Frees libpng's structures; safe to call again.
+struct PngReadGuard {
+  PngReadState& state;
+  ~PngReadGuard() { png_destroy_read_struct(&state.png, &state.info, nullptr); }
+};
+
+}  // namespace
+
+bool LooksLikePng(Bytes bytes) {
+  return bytes.size() >= sizeof kPngSignature &&
+         std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin());
+}
+
+bool DecodePng(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
+  if (!LooksLikePng(bytes)) {
+    error = "PNG: not a PNG file";
+    return false;
+  }
+  PngReadState state;
+  state.input = ByteCursor(bytes);
+  PngReadGuard guard{state};
+  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+  state.info = state.png != nullptr ? png_create_info_struct(state.png) : nullptr;
+  if (state.info == nullptr) {
+    error = "PNG: out of memory";
+    return false;
+  }
+  png_set_read_fn(state.png, &state, OnPngRead);
+  png_set_chunk_malloc_max(state.png, kLargestChunk);
+  png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              static_cast<int>(sizeof kSkippedChunks / 5));
+  PngLayout layout;
+  if (!ReadPngHeader(&state, &layout)) {
+    error = state.message;
+    return false;
+  }
+  if (!AllocatePixels(image, layout.width, layout.height, layout.bpp, error)) return false;
+  if (layout.row_bytes > image.stride) {
+    error = "PNG: unexpected row size";
+    return false;
+  }
+  std::vector<png_bytep> rows(image.height);
+  for (uint32_t y = 0; y < image.height; ++y) rows[y] = image.Row(y);
+  if (!ReadPngRows(&state, rows.data())) {
+    error = state.message;
+    return false;
+  }
+  if (image.bpp <= 8) image.palette = PaletteOf(layout, image.bpp);
+  image.xdpi = DpiFromPixelsPerMetre(layout.x_pixels_per_metre);
+  image.ydpi = DpiFromPixelsPerMetre(layout.y_pixels_per_metre);
+  return true;
+}
+
+}  // namespace orvalo::imaging

@@ -1,0 +1,133 @@
+// TIFF encoding through libtiff into memory, one directory per page. 1-bit
+// pages are written as CCITT Group 4 with the photometric interpretation that
+// keeps their polarity (the darker palette entry is black); other pages use
+// Deflate, which is lossless: the grey ramp as greys, other palettes with a
+// colour map, 24-bit as RGB and 32-bit as RGB with unassociated alpha.
+#include <algorithm>
+#include <vector>
+
+#include "formats/tiff_memory.h"
+#include "formats/image_writers.h"
+
+namespace orvalo::imaging {
+
+namespace {
+
+constexpr uint32_t kRowsPerStrip = 64;
+
+struct TiffCloser {
+  TIFF* tiff;
+  ~TiffCloser() {
+    if (tiff != nullptr) TIFFClose(tiff);
+  }
+};
+
+uint32_t Luminance(const ImageColour& c) { return c.red * 30u + c.green * 59u + c.blue * 11u; }
+
+bool IsGreyRamp(const PixelImage& image) { return image.palette == GreyPalette(256); }
+
+void SetColourMap(TIFF* tiff, const PixelImage& image) {
+  std::vector<uint16_t> red(256), green(256), blue(256);
+  for (size_t i = 0; i < image.palette.size() && i < red.size(); ++i) {
+    red[i] = static_cast<uint16_t>(image.palette[i].red * 257);
+    green[i] = static_cast<uint16_t>(image.palette[i].green * 257);
+    blue[i] = static_cast<uint16_t>(image.palette[i].blue * 257);
+  }
+  TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+}
+
+void SetLayoutFields(TIFF* tiff, const PixelImage& image) {
+  const uint16_t samples = image.bpp <= 8 ? 1 : static_cast<uint16_t>(image.bpp / 8);
+  // The depth first: libtiff sizes the colour map by it.
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, image.bpp == 1 ? 1 : 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  if (image.bpp == 1) {
+    const bool zero_is_black = Luminance(image.palette[0]) <= Luminance(image.palette[1]);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, zero_is_black ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  } else if (image.bpp == 8) {
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, IsGreyRamp(image) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE);
+    if (!IsGreyRamp(image)) SetColourMap(tiff, image);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    if (samples == 4) {
+      const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+  }
+  if (image.bpp != 1) TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+}
+
+void SetPageFields(TIFF* tiff, const PixelImage& image, uint16_t page, uint16_t pages) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, image.bpp == 1 ? image.height : kRowsPerStrip);
+  SetLayoutFields(tiff, image);
+  if (image.xdpi > 0 && image.ydpi > 0) {
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(image.xdpi));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image.ydpi));
+  }
+  if (pages > 1) {
+    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(tiff, TIFFTAG_PAGENUMBER, page, pages);
+  }
+}
+
+// libtiff wants its rows writable and, for colour, in red-green-blue order.
+void PrepareRow(const PixelImage& image, uint32_t y, std::vector<uint8_t>& row) {
+  const uint8_t* in = image.Row(y);
+  if (image.bpp <= 8) {
+    std::copy_n(in, row.size(), row.begin());
+    return;
+  }
+  const uint32_t step = image.bpp / 8;
+  for (uint32_t x = 0; x < image.width; ++x) {
+    const uint8_t* p = in + size_t{x} * step;
+    uint8_t* o = row.data() + size_t{x} * step;
+    o[0] = p[2];
+    o[1] = p[1];
+    o[2] = p[0];
+    if (step == 4) o[3] = p[3];
+  }
+}
+
+bool WritePage(TIFF* tiff, const PixelImage& image, uint16_t page, uint16_t pages) {
+  SetPageFields(tiff, image, page, pages);
+  std::vector<uint8_t> row((size_t{image.width} * image.bpp + 7) / 8);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    PrepareRow(image, y, row);
+    if (TIFFWriteScanline(tiff, row.data(), y, 0) < 0) return false;
+  }
+  return TIFFWriteDirectory(tiff) != 0;
+}
+
+}  // namespace
+
+bool EncodeTiffPages(std::span<const PixelImage* const> pages, std::vector<uint8_t>& out,
+                     std::string& error) {
+  if (pages.empty() || pages.size() > UINT16_MAX) {
+    error = "TIFF: cannot write " + std::to_string(pages.size()) + " pages";
+    return false;
+  }
+  out.clear();
+  TiffMemoryFile file;
+  file.output = &out;
+  TiffCloser tiff{OpenTiffInMemory(file, "w")};
+  bool ok = tiff.tiff != nullptr;
+  for (size_t i = 0; ok && i < pages.size(); ++i) {
+    ok = WritePage(tiff.tiff, *pages[i], static_cast<uint16_t>(i), static_cast<uint16_t>(pages.size()));
+  }
+  if (tiff.tiff != nullptr) {
+    TIFFClose(tiff.tiff);  // flushes what is still buffered
+    tiff.tiff = nullptr;
+  }
+  if (!ok || file.first_error[0] != '\0') {
+    error = file.first_error[0] != '\0' ? file.first_error : "TIFF: cannot write";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvalo::imaging
