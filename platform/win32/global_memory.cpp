@@ -64,12 +64,12 @@ LPVOID GlobalLock(HGLOBAL block) {
   return found->second.data;
 }
 
-BOOL GlobalUnlock(HGLOBAL block) {
+int GlobalUnlock(HGLOBAL block) {
   BlockTable& table = Table();
   std::lock_guard<std::mutex> guard(table.mutex);
   auto found = table.blocks.find(reinterpret_cast<std::uintptr_t>(block));
-  if (found == table.blocks.end() || found->second.locks == 0) return FALSE;
-  return --found->second.locks > 0 ? TRUE : FALSE;
+  if (found == table.blocks.end() || found->second.locks == 0) return 0;
+  return --found->second.locks > 0 ? 1 : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL block) {

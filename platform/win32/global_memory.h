@@ -4,7 +4,11 @@
  * A handle is an opaque tag, never an address: a handle that does not name a
  * live block (null, freed, made up) locks to null, has size 0 and cannot be
  * freed, so a caller's mistake never becomes a wild read. Handles are never
- * reused, so a stale handle cannot reach a newer block. Thread-safe. */
+ * reused, so a stale handle cannot reach a newer block. Thread-safe.
+ *
+ * Callers include this through Orvalo.h beside their platform's own headers,
+ * so it declares no type those commonly define (X11's Xmd.h has its own
+ * BOOL): GlobalUnlock returns int, which is what BOOL is on Windows. */
 #ifndef ORVALO_PLATFORM_GLOBAL_MEMORY_H
 #define ORVALO_PLATFORM_GLOBAL_MEMORY_H
 
@@ -17,16 +21,8 @@ extern "C" {
 typedef void* HANDLE;
 typedef HANDLE HGLOBAL;
 typedef void* LPVOID;
-typedef int BOOL;
 typedef unsigned int UINT;
 typedef size_t SIZE_T;
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
@@ -43,7 +39,7 @@ LPVOID GlobalLock(HGLOBAL block);
 
 /* Counts one lock off. Non-zero while the block stays locked; zero once it is
  * unlocked, and zero for a handle that is not a live block. */
-BOOL GlobalUnlock(HGLOBAL block);
+int GlobalUnlock(HGLOBAL block);
 
 /* Frees the block (locked or not). Null on success; the handle itself when it
  * does not name a live block, which is left as it was. */

@@ -23,9 +23,9 @@ TEST(GlobalMemory, UnlockCountsLocksDown) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
   void* first = GlobalLock(block);
   EXPECT_EQ(GlobalLock(block), first);
-  EXPECT_NE(GlobalUnlock(block), FALSE);
-  EXPECT_EQ(GlobalUnlock(block), FALSE);
-  EXPECT_EQ(GlobalUnlock(block), FALSE);  // already unlocked
+  EXPECT_NE(GlobalUnlock(block), 0);
+  EXPECT_EQ(GlobalUnlock(block), 0);
+  EXPECT_EQ(GlobalUnlock(block), 0);  // already unlocked
   GlobalFree(block);
 }
 
@@ -37,7 +37,7 @@ TEST(GlobalMemory, HandlesThatAreNotLiveBlocksNeverCrash) {
                                         &on_stack};
   for (HGLOBAL handle : handles) {
     EXPECT_EQ(GlobalLock(handle), nullptr);
-    EXPECT_EQ(GlobalUnlock(handle), FALSE);
+    EXPECT_EQ(GlobalUnlock(handle), 0);
     EXPECT_EQ(GlobalSize(handle), 0u);
     EXPECT_EQ(GlobalFree(handle), handle);
   }
