@@ -125,26 +125,25 @@ TEST(BadInput, APageWiderThan16384PixelsWithTextIsCorrected) {
 
 namespace {
 
-// Every block the fuzzer was seeded with, and every block that ever made it
-// fail, runs to a status through the exports.
+// Every block the fuzzer was seeded with runs to a status through the
+// exports; an input that ever made the fuzzer fail is kept among the seeds.
 TEST(BadInput, FuzzSeedsAndFormerFindingsRunToAStatus) {
+  const std::filesystem::path folder = ORVALO_ENGINE_FUZZ_CORPUS;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   size_t files = 0;
-  for (const char* folder : {ORVALO_ENGINE_FUZZ_CORPUS, ORVALO_ENGINE_FUZZ_REGRESSIONS}) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-      if (!bytes.empty()) {
-        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-        GlobalUnlock(block);
-      }
-      const Outcome outcome = Correct(block);
-      EXPECT_GE(outcome.status, 0) << entry.path();
-      EXPECT_LE(outcome.status, 2) << entry.path();
-      GlobalFree(block);
-      ++files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!bytes.empty()) {
+      std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+      GlobalUnlock(block);
     }
+    const Outcome outcome = Correct(block);
+    EXPECT_GE(outcome.status, 0) << entry.path();
+    EXPECT_LE(outcome.status, 2) << entry.path();
+    GlobalFree(block);
+    ++files;
   }
   EXPECT_GT(files, 0u);
 }
