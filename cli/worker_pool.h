@@ -1,7 +1,8 @@
-// Worker processes that correct pages. The engine lets one page through at a
-// time per process, so pages go in parallel only in separate processes. Each
-// worker is a fork of orvalo that reads a task, does it, and writes the result
-// back as one message. A worker that dies takes only its task with it: the
+// Worker processes that correct pages. Processes, not threads: a codec
+// library that crashes or hangs on a hostile file takes down only its worker,
+// and a worker can be killed when a page runs out of time, which a thread
+// inside a codec cannot. Each worker is a fork of orvalo that reads a task,
+// does it, and writes the result back as one message. A worker that dies takes only its task with it: the
 // task comes back as failed with the way the worker ended, and the next task
 // starts a new worker.
 #pragma once
