@@ -33,6 +33,22 @@ std::span<const uint8_t> ByteCursor::Take(size_t count) {
   return taken;
 }
 
+uint32_t ByteCursor::Decimal(uint32_t largest) {
+  if (Peek() < '0' || Peek() > '9') {
+    Fail();
+    return 0;
+  }
+  uint64_t value = 0;
+  while (Peek() >= '0' && Peek() <= '9') {
+    value = value * 10 + static_cast<uint64_t>(U8() - '0');
+    if (value > largest) {
+      Fail();
+      return 0;
+    }
+  }
+  return static_cast<uint32_t>(value);
+}
+
 bool ByteCursor::Read(std::span<uint8_t> out) {
   std::span<const uint8_t> taken = Take(out.size());
   if (taken.size() != out.size()) {

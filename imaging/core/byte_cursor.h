@@ -38,6 +38,9 @@ class ByteCursor {
   // Copies the next out.size() bytes; zero-fills `out` and fails when fewer
   // remain.
   bool Read(std::span<uint8_t> out);
+  // The decimal number of the ASCII digits at the cursor, for text headers;
+  // 0 and failed when there is no digit or the number exceeds `largest`.
+  uint32_t Decimal(uint32_t largest);
   // The byte at the cursor without moving; -1 at the end (not a failure).
   int Peek() const { return position_ < bytes_.size() ? bytes_[position_] : -1; }
 

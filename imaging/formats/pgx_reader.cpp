@@ -22,19 +22,7 @@ void SkipBlanks(ByteCursor& c) {
 
 uint32_t ReadNumber(ByteCursor& c) {
   SkipBlanks(c);
-  if (c.Peek() < '0' || c.Peek() > '9') {
-    c.Fail();
-    return 0;
-  }
-  uint64_t value = 0;
-  while (c.Peek() >= '0' && c.Peek() <= '9') {
-    value = value * 10 + static_cast<uint64_t>(c.U8() - '0');
-    if (value > kLargestHeaderNumber) {
-      c.Fail();
-      return 0;
-    }
-  }
-  return static_cast<uint32_t>(value);
+  return c.Decimal(kLargestHeaderNumber);
 }
 
 struct PgxHeader {

@@ -34,19 +34,7 @@ void SkipSpaceAndComments(ByteCursor& c) {
 // larger than `largest`.
 uint32_t ReadNumber(ByteCursor& c, uint32_t largest) {
   SkipSpaceAndComments(c);
-  if (c.Peek() < '0' || c.Peek() > '9') {
-    c.Fail();
-    return 0;
-  }
-  uint64_t value = 0;
-  while (c.Peek() >= '0' && c.Peek() <= '9') {
-    value = value * 10 + static_cast<uint64_t>(c.U8() - '0');
-    if (value > largest) {
-      c.Fail();
-      return 0;
-    }
-  }
-  return static_cast<uint32_t>(value);
+  return c.Decimal(largest);
 }
 
 struct PnmHeader {
