@@ -12,7 +12,7 @@ namespace {
 constexpr int kQuarterTurn = 90;
 
 std::string& PagesFolder() {
-  static std::string folder = ORVALO_DEFAULT_PAGES_DIR;
+  static std::string folder;
   return folder;
 }
 
@@ -71,6 +71,11 @@ int RunBenchmarks(int argc, char** argv, void (*register_all)()) {
       arguments.push_back(argv[i]);
     }
   }
+  if (PagesFolder().empty()) {
+    std::fprintf(stderr, "Give a folder of binary PBM pages with --pages=DIR.\n");
+    return 2;
+  }
+  if (BenchPages().empty()) return 1;
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   register_all();

@@ -1,10 +1,9 @@
 #!/bin/sh
 # Speed and memory of the engine beside its peer, run by hand (not in CI).
 #
-#   bench/compare.sh [PAGE_FOLDER] [REPETITIONS]
+#   bench/compare.sh PAGE_FOLDER [REPETITIONS]
 #
-# PAGE_FOLDER holds binary PBM pages (default: ../shared/data/pages beside
-# the checkout). The script
+# PAGE_FOLDER holds binary PBM pages. The script
 #   1. installs what it needs from Debian's packages when missing (the peer's
 #      library libleptonica-dev, GNU time, ImageMagick for the TIFF inputs);
 #   2. builds the engine and the tool orvalo in Release (build-bench/, or
@@ -20,7 +19,7 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pages=${1:-$root/../shared/data/pages}
+pages=${1:-}
 repetitions=${2:-7}
 build=${BUILD_DIR:-$root/build-bench}
 # A 300-dpi A4 page of the shared set (2480 x 3507 pixels).

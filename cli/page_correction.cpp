@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "base/allocation.h"
-#include "core/page_decision.h"
 #include "base/status.h"
+#include "core/page_decision.h"
 #include "image_formats.h"
 #include "layout/page_blocks.h"
 

@@ -6,10 +6,10 @@
 
 #include <utility>
 
-#include "operations/decode.h"
 #include "core/file_io.h"
-#include "operations/operations.h"
 #include "formats/image_writers.h"
+#include "operations/decode.h"
+#include "operations/operations.h"
 
 using orvalo::imaging::ImageColour;
 using orvalo::imaging::PixelImage;

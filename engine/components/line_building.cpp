@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "clusters.h"
 #include "base/allocation.h"
 #include "base/status.h"
+#include "clusters.h"
 #include "int_arrays.h"
 #include "label_set.h"
 #include "overlap.h"

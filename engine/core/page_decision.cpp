@@ -5,9 +5,9 @@
 
 #include <chrono>
 
+#include "base/status.h"
 #include "block_orientation.h"
 #include "rotation.h"
-#include "base/status.h"
 
 namespace orvalo {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "layout/page_blocks.h"
 #include "base/mono_bitmap.h"
+#include "layout/page_blocks.h"
 
 namespace orvalo {
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "block_classification.h"
 #include "base/allocation.h"
+#include "block_classification.h"
 
 namespace orvalo {
 

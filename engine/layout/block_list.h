@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "base/mono_bitmap.h"
 #include "components/extraction.h"
 #include "components/run_table.h"
-#include "base/mono_bitmap.h"
 #include "page_blocks.h"
 #include "regions.h"
 

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "components/label_set.h"
 #include "base/allocation.h"
+#include "components/label_set.h"
 
 namespace orvalo {
 

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "components/transitions.h"
 #include "base/allocation.h"
+#include "components/transitions.h"
 #include "line_segments.h"
 
 namespace orvalo {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "components/extraction.h"
 #include "base/mono_bitmap.h"
+#include "components/extraction.h"
 #include "page_blocks.h"
 #include "regions.h"
 

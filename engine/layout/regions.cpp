@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "components/label_set.h"
 #include "base/allocation.h"
+#include "components/label_set.h"
 
 namespace orvalo {
 

@@ -6,8 +6,8 @@
 // block list lives only for the call.
 #include <cstdint>
 
-#include "block_list.h"
 #include "base/allocation.h"
+#include "block_list.h"
 #include "line_segments.h"
 #include "line_stacking.h"
 #include "overlap_merging.h"

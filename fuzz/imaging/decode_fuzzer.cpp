@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "fuzz_setup.h"
 #include "formats/format_codecs.h"
+#include "fuzz_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvalo::imaging::fuzzing::SetUpOnce();

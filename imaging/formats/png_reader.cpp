@@ -15,8 +15,8 @@
 
 #include "core/byte_cursor.h"
 #include "core/limits.h"
-#include "formats/format_codecs.h"
 #include "formats/dib_reader.h"
+#include "formats/format_codecs.h"
 
 namespace orvalo::imaging {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "formats/tiff_memory.h"
 #include "core/limits.h"
 #include "formats/format_codecs.h"
+#include "formats/tiff_memory.h"
 
 namespace orvalo::imaging {
 

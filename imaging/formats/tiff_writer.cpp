@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "formats/tiff_memory.h"
 #include "formats/image_writers.h"
+#include "formats/tiff_memory.h"
 
 namespace orvalo::imaging {
 

@@ -3,9 +3,9 @@
 // a block whose header claims more rows than it holds is refused, not overrun.
 #include <span>
 
-#include "operations/operations.h"
 #include "formats/dib_reader.h"
 #include "formats/dib_writer.h"
+#include "operations/operations.h"
 
 namespace orvalo::imaging {
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <sstream>
 
-#include "cli_fixture.h"
 #include "base/allocation.h"
+#include "cli_fixture.h"
 #include "core/exchange_format.h"
 #include "core/page_decision.h"
 #include "layout/page_blocks.h"

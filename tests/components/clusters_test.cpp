@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "components/clusters.h"
 #include "base/allocation.h"
+#include "components/clusters.h"
 
 namespace orvalo::testing {
 namespace {

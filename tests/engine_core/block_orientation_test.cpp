@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_fixture.h"
 #include "base/allocation.h"
+#include "bitmap_fixture.h"
 #include "core/block_orientation.h"
 
 namespace orvalo {

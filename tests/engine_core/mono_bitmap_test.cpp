@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bitmap_fixture.h"
 #include "base/mono_bitmap.h"
+#include "bitmap_fixture.h"
 
 namespace orvalo {
 namespace {

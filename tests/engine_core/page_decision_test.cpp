@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bitmap_fixture.h"
 #include "base/allocation.h"
+#include "bitmap_fixture.h"
 #include "core/block_orientation.h"
 #include "core/page_decision.h"
 

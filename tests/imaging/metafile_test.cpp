@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "imaging_test_support.h"
 #include "formats/metafile/svg_rasterizer.h"
+#include "imaging_test_support.h"
 #include "qt_svg/qt_svg_rasterizer.h"
 
 namespace orvalo::imaging::testing {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "bitmap_fixture.h"
 #include "base/allocation.h"
+#include "bitmap_fixture.h"
 #include "layout/block_classification.h"
 #include "layout/line_segments.h"
 #include "layout/line_stacking.h"

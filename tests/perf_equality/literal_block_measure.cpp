@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/allocation.h"
 #include "components/run_table.h"
 #include "components/transitions.h"
-#include "base/allocation.h"
 #include "literal_stages.h"
 
 namespace orvalo::literal {

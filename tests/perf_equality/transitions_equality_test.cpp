@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "components/transitions.h"
 #include "base/transposed_bits.h"
+#include "components/transitions.h"
 #include "equality_fixture.h"
 #include "literal_stages.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bitmap_fixture.h"
 #include "base/allocation.h"
+#include "bitmap_fixture.h"
 #include "components/run_table.h"
 
 namespace orvalo {

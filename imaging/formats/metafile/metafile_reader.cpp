@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "formats/format_codecs.h"
 #include "formats/metafile/metafile_headers.h"
 #include "formats/metafile/svg_rasterizer.h"
-#include "formats/format_codecs.h"
 
 namespace orvalo::imaging {
 

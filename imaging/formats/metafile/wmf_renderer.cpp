@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "core/limits.h"
-#include "formats/metafile/metafile_headers.h"
 #include "formats/format_codecs.h"
+#include "formats/metafile/metafile_headers.h"
 
 // Last: these headers define U8, U16 and other short names as macros.
 #include <libwmf/api.h>
