@@ -98,9 +98,14 @@ TEST(MeasureBlock, HollowRectanglesOfAText) {
   EXPECT_NEAR(f.row_ink_mean, 0.00818, 5e-6);
   EXPECT_NEAR(f.row_paper_mean, 0.04598, 5e-6);
   EXPECT_NEAR(f.col_ink_mean, 0.04282, 5e-6);
-  EXPECT_NEAR(f.ink_share, 0.14406, 5e-6);
-  EXPECT_NEAR(f.row_runs, 0.181, 5e-7);
-  EXPECT_NEAR(f.col_runs, 0.12867, 5e-6);
+  // 48 rectangles of 36 ink pixels in 12000, counted as (ink + 1) / (all + 2).
+  EXPECT_NEAR(f.ink_share, (48.0 * 36 + 1) / 12002, 1e-12);
+  // Runs of either colour per row, over the width: 6 edge rows of 16 ink and
+  // 17 paper runs, 30 side rows of 32 and 33, 24 empty rows of one.
+  EXPECT_NEAR(f.row_runs, (6.0 * 33 + 30 * 65 + 24) / 60 / 200, 1e-12);
+  // Per column, over the height: 2 + 6 empty columns at the edges, and per
+  // rectangle 2 sides of 7 runs, 6 inner columns of 13 and a 4-column gap.
+  EXPECT_NEAR(f.col_runs, (8.0 + 16 * (2 * 7 + 6 * 13 + 4)) / 200 / 60, 1e-12);
   EXPECT_NEAR(f.ink_dev_x, 47.97, 5e-3);
   EXPECT_DOUBLE_EQ(f.width, 200.0);
   EXPECT_DOUBLE_EQ(f.aspect, 0.3);
