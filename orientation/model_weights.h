@@ -9,7 +9,7 @@ namespace orvalo::orientation::model {
 
 inline constexpr int32_t kInputs = 512;
 inline constexpr int32_t kHidden = 32;
-// Confidence at which rendered validation pages were decided >= 99.5 %% right.
+// Confidence at which rendered validation pages were decided >= 99.5 % right.
 inline constexpr double kDefaultThreshold = 5.820413;
 
 // [hidden][input]; inputs are ink shares (count / 9), window-major, rows top first.
