@@ -57,7 +57,9 @@ bool SameResult(const OrvaloOrientationResult& a, const OrvaloOrientationResult&
 }
 
 // The training script's inference (float64) on fixed pages, written when the
-// model was made; the library computes its hidden layer in float.
+// model was made. The library computes its hidden layer in float: a sum of
+// 200 patches' log-probabilities (up to about 2000) then differs by a few
+// 1e-5, so the bound is 1e-4 plus 1e-7 of the score.
 TEST(OrientationInference, MatchesTheTrainingScriptOnFixedPages) {
   std::ifstream in(TestDataPath("orientation/reference_scores.tsv"));
   ASSERT_TRUE(in) << "missing reference_scores.tsv";
@@ -76,7 +78,7 @@ TEST(OrientationInference, MatchesTheTrainingScriptOnFixedPages) {
     SCOPED_TRACE(name + " turned " + std::to_string(turn));
     EXPECT_EQ(result.patch_count, patches);
     for (int t = 0; t < ORVALO_ORIENTATION_TURNS; ++t)
-      EXPECT_NEAR(result.scores[t], scores[t], 1e-4 * std::max(1, patches)) << "turn " << t;
+      EXPECT_NEAR(result.scores[t], scores[t], 1e-4 + 1e-7 * std::fabs(scores[t])) << "turn " << t;
     ++rows;
   }
   EXPECT_GE(rows, 4);
