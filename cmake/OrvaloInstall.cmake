@@ -1,8 +1,9 @@
-# Installs the engine and the platform stand-ins as a library others can
-# build against: headers, a pkg-config file and a CMake package.
+# Installs the engine, the platform stand-ins and the orientation library as
+# libraries others can build against: headers, a pkg-config file for the
+# engine and a CMake package for all three.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS Orvalo OrvaloWin32
+install(TARGETS Orvalo OrvaloWin32 OrvaloOrientation
   EXPORT OrvaloTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
