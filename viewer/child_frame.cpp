@@ -4,7 +4,11 @@
 #include "child_frame.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include "resources/icons.h"
 #include "resources/resource.h"
@@ -13,6 +17,14 @@
 #include "tavik_view.h"
 
 namespace orvalo::viewer {
+namespace {
+
+// The narrowest window shows this many characters of its title, then an ellipsis.
+constexpr int kMinimumTitleCharacters = 3;
+// A caption wide enough to measure its buttons against.
+constexpr int kMeasuringWidth = 1000;
+
+}  // namespace
 
 CChildFrame::CChildFrame(CTavikView* view) : m_pView(view) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -22,10 +34,29 @@ CChildFrame::CChildFrame(CTavikView* view) : m_pView(view) {
   SetSystemMenuPrompts();
 }
 
-// A window that received its image while hidden is fitted once it shows.
+// A window that received its image while hidden is fitted once it shows,
+// within the width its caption needs.
 void CChildFrame::showEvent(QShowEvent* event) {
   QMdiSubWindow::showEvent(event);
+  SetMinimumTrackWidth();
   m_pView->OnFrameShown();
+}
+
+// The caption's buttons and icon are what a wide caption holds besides its
+// title; the title gets room for its first few characters.
+void CChildFrame::SetMinimumTrackWidth() {
+  QStyleOptionTitleBar option;
+  option.initFrom(this);
+  option.rect = QRect(0, 0, kMeasuringWidth, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  option.titleBarFlags = windowFlags();
+  option.titleBarState = windowState();
+  option.subControls = QStyle::SC_All;
+  const QRect label =
+      style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, this);
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  const int room = title.averageCharWidth() * kMinimumTitleCharacters +
+                   title.horizontalAdvance(QStringLiteral("..."));
+  setMinimumWidth(kMeasuringWidth - label.width() + room);
 }
 
 void CChildFrame::SetWindowNumber(int number) {

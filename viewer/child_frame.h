@@ -1,6 +1,8 @@
 // CChildFrame: a document window inside the main window's workspace, with a
 // caption, the document icon and a sunken client edge around its one view.
 // It closes (and goes) like any window; its view then leaves the document.
+// It never gets narrower than its caption's buttons, icon and the start of
+// its title.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -26,6 +28,7 @@ class CChildFrame : public QMdiSubWindow {
 
  private:
   void SetSystemMenuPrompts();
+  void SetMinimumTrackWidth();
 
   CTavikView* m_pView;
   int m_nWindow = 0;

@@ -1,6 +1,8 @@
 // The document template: a document, its window and its view are made
 // together, the file (if any) is opened into the document before the window
-// is shown, and a document that fails to open goes again with its window.
+// joins the workspace, and a document that fails to open goes again with its
+// window, so a failed open leaves the workspace (and its active window) as
+// it was.
 #include "doc_template.h"
 
 #include <QFileInfo>
@@ -60,12 +62,11 @@ CTavikDoc* CMultiDocTemplate::CreateNewDocument() {
 }
 
 CChildFrame* CMultiDocTemplate::CreateNewFrame(CTavikDoc* document) {
-  auto* frame = new CChildFrame(new CTavikView(document));
-  CTavikApp::Get()->GetMainFrame()->AddChildFrame(frame);
-  return frame;
+  return new CChildFrame(new CTavikView(document));
 }
 
 void CMultiDocTemplate::InitialUpdateFrame(CChildFrame* frame) {
+  CTavikApp::Get()->GetMainFrame()->AddChildFrame(frame);
   CTavikView* view = frame->GetActiveView();
   view->GetDocument()->UpdateFrameCounts();
   view->OnInitialUpdate();

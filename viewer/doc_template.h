@@ -27,10 +27,10 @@ class CMultiDocTemplate : public QObject {
   // document's window is activated and the document returned.
   CTavikDoc* OpenDocumentFile(const QString& path);
 
-  // A new window with its own view of the document, not yet shown.
+  // A new window with its own view of the document, not yet in the workspace.
   CChildFrame* CreateNewFrame(CTavikDoc* document);
-  // Gives the frame's view its initial update, shows the frame (maximised
-  // when the active window is) and activates it.
+  // Puts the frame into the workspace, gives its view the initial update,
+  // shows the frame (maximised when the active window is) and activates it.
   void InitialUpdateFrame(CChildFrame* frame);
 
   // The open document whose file is at the path, or null.

@@ -24,6 +24,16 @@ struct InputBlockFree {
   void operator()(void* block) const { GlobalFree(block); }
 };
 
+// The engine's page carries no resolution; it has the source page's, each
+// axis's own when the page was kept and the two swapped when it was turned
+// (a turned page is one pixel taller than the source was wide).
+void TakeResolution(const CxImage& source, CxImage& corrected) {
+  const bool turned =
+      corrected.GetWidth() != source.GetWidth() || corrected.GetHeight() != source.GetHeight();
+  corrected.SetXDPI(turned ? source.GetYDPI() : source.GetXDPI());
+  corrected.SetYDPI(turned ? source.GetXDPI() : source.GetYDPI());
+}
+
 // Runs the engine on the page and gives the page it returns; an empty image
 // when the engine returned none, null when no engine instance could be made.
 // The engine's blocks and the instance are freed on every way out: the
@@ -38,7 +48,9 @@ std::unique_ptr<CxImage> CorrectOrientation(const CxImage& page) {
   Orvalo_Run(instance.get(), input.get());
   std::unique_ptr<void, PortretImageFree> result(Orvalo_GetPortretImage(instance.get()));
   auto corrected = std::make_unique<CxImage>(0);
-  corrected->CreateFromHANDLE(result.get());
+  if (corrected->CreateFromHANDLE(result.get())) {
+    TakeResolution(page, *corrected);
+  }
   return corrected;
 }
 

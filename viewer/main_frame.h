@@ -39,14 +39,14 @@ class CMainFrame : public QMainWindow {
   void AddChildFrame(CChildFrame* frame);
 
   // The action of a command number, or null.
-  QAction* GetCommandAction(int id) const { return m_actions.value(id); }
+  QAction* GetCommandAction(int id) const { return m_mapCommandActions.value(id); }
   // The menu the menu bar shows: 128 (no document window) or 129.
   int GetMenuId() const { return m_nMenuId; }
   QToolBar* GetToolBar() const { return m_pToolBar; }
 
   void AddToRecentFileList(const QString& path);
   void RemoveFromRecentFileList(int index);
-  CRecentFileList& GetRecentFileList() { return m_recentFiles; }
+  CRecentFileList& GetRecentFileList() { return m_recentFileList; }
 
   // Brings the menu, the title and the enabled state of every action up to
   // date with the active document.
@@ -55,12 +55,20 @@ class CMainFrame : public QMainWindow {
 
   void OnFileOpenImage();
 
+  // The Window menu's arrangements.
+  void OnWindowCascade();
+  void OnWindowTileHorz();
+  void OnWindowArrange();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
-  void createActions();
-  void createMenus();
-  void createToolBar();
-  void createStatusBar();
-  void readSettings();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void ReadSettings();
 
   QAction* MakeAction(int id, const QString& text);
   void ConnectCommands();
@@ -71,24 +79,31 @@ class CMainFrame : public QMainWindow {
   void UpdateWindowMenu();
   void UpdateDocumentActions(CTavikDoc* document);
   void OnSubWindowActivated(QMdiSubWindow* window);
+  void OnChildFrameDestroyed();
+
+  // The part of the workspace that normal windows share (all of it above
+  // the icons), and the windows that are neither minimised nor hidden, the
+  // window in front last.
+  QRect GetArrangeArea() const;
+  QList<QMdiSubWindow*> GetNormalWindows() const;
 
   void OnFileOpen();
   void OnFilePrint();
   void OnWindowNew();
-  void OnWindowArrange();
 
   QMdiArea* m_pMdiArea;
   QToolBar* m_pToolBar = nullptr;
-  QLabel* m_pIdleMessage = nullptr;
-  QHash<int, QAction*> m_actions;
-  QList<QAction*> m_recentActions;
+  QLabel* m_pMessagePane = nullptr;
+  QHash<int, QAction*> m_mapCommandActions;
+  QList<QAction*> m_listRecentActions;
   QAction* m_pRecentPlaceholder = nullptr;
-  QList<QMenu*> m_menus128;
-  QList<QMenu*> m_menus129;
+  QList<QMenu*> m_listMainMenus;      // while no document window is open
+  QList<QMenu*> m_listDocumentMenus;  // while one is active
   QMenu* m_pWindowMenu = nullptr;
   int m_nWindowMenuItems = 0;  // the Window menu's own items, before the window list
   int m_nMenuId = 0;
-  CRecentFileList m_recentFiles;
+  int m_nNextCascadePlace = 0;  // where the next new window goes
+  CRecentFileList m_recentFileList;
 };
 
 }  // namespace orvalo::viewer

@@ -1,6 +1,7 @@
-// The viewer's one way to tell the user something: a message box with an OK
-// button, captioned with the application title. Tests install a hook that
-// records the text instead of showing a box that would wait for a click.
+// The viewer's one way to tell the user something or ask a yes-or-no
+// question: a message box captioned with the application title and wide
+// enough to show that caption. Tests install a hook that records the text
+// and answers instead of showing a box that would wait for a click.
 #pragma once
 
 #include <QString>
@@ -8,10 +9,19 @@
 
 namespace orvalo::viewer {
 
-using MessageBoxHook = std::function<void(const QString& caption, const QString& text)>;
+// Kinds of box and the answers they give.
+inline constexpr unsigned MB_OK = 0x0;
+inline constexpr unsigned MB_YESNO = 0x4;
+inline constexpr int IDOK = 1;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
-// Shows the text and waits for OK, or hands it to the hook when one is set.
-void AfxMessageBox(const QString& text);
+using MessageBoxHook =
+    std::function<int(const QString& caption, const QString& text, unsigned type)>;
+
+// Shows the text and waits for the user's answer (IDOK for an MB_OK box,
+// IDYES or IDNO for an MB_YESNO one), or hands it to the hook when one is set.
+int AfxMessageBox(const QString& text, unsigned type = MB_OK);
 
 // Replaces the box by the hook; an empty hook brings the box back.
 void SetMessageBoxHook(MessageBoxHook hook);

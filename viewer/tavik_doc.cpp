@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <span>
 
 #include "child_frame.h"
 #include "doc_template.h"
@@ -82,34 +83,43 @@ bool CTavikDoc::AttachImage(std::unique_ptr<CxImage> image) {
 }
 
 // The file must be readable before the kit sees it, so that a missing or
-// locked file gets its own message rather than a decoding error.
+// locked file gets its own message rather than a decoding error. Its bytes
+// stay with the document, so that saving it unchanged loses nothing.
 bool CTavikDoc::OnOpenDocument(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) {
+    bytes = file.readAll();
+  }
+  if (file.error() != QFileDevice::NoError) {
     AfxMessageBox(QStringLiteral("Cannot open %1.\n%2").arg(path, file.errorString()));
     return false;
   }
   file.close();
-  const bool loaded = LoadImageFile(path);
+  const bool loaded = LoadImageFile(path, bytes);
   if (loaded) {
     UpdateAllViews(nullptr, 0);
   }
   return loaded;
 }
 
-bool CTavikDoc::LoadImageFile(const QString& path) {
+bool CTavikDoc::LoadImageFile(const QString& path, const QByteArray& bytes) {
   std::optional<CWaitCursor> wait(std::in_place);
   const QString extension = GetFileExtension(path).toLower();
   if (extension.isEmpty()) {
     return false;
   }
-  auto image = std::make_unique<CxImage>(QFile::encodeName(path).toStdString(),
-                                         FormatFromExtension(extension));
+  auto image = std::make_unique<CxImage>(0);
+  image->Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                          static_cast<size_t>(bytes.size())),
+                FormatFromExtension(extension));
   if (!image->IsValid()) {
     wait.reset();  // the message box gets the normal pointer
     AfxMessageBox(QString::fromUtf8(image->GetLastError()));
     return false;
   }
+  m_fileBytes = bytes;
+  m_nFileFormat = image->GetType();
   AttachImage(std::move(image));
   UpdateAllViews(nullptr, HINT_NEW_IMAGE);
   return true;

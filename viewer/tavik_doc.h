@@ -5,6 +5,7 @@
 // views (CTavikView) draw the image; the document tells them when it changes.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -56,7 +57,8 @@ class CTavikDoc : public QObject {
   // The image as the screen draws it, made once when the image arrives.
   const QImage& GetDisplayImage() const { return m_displayImage; }
 
-  bool LoadImageFile(const QString& path);
+  // Decodes the file's bytes (read from the path) into the document's image.
+  bool LoadImageFile(const QString& path, const QByteArray& bytes);
   static QString GetFileExtension(const QString& path);
   static uint32_t FormatFromExtension(const QString& extension);
 
@@ -76,11 +78,21 @@ class CTavikDoc : public QObject {
 
  private:
   bool DoSave(QString path);
+  // Whether a file at the path would hold the document's file's own bytes:
+  // the document came from a file (or was saved to one) of the format the
+  // path's extension names.
+  bool HoldsFileFor(const QString& path) const;
+  bool WriteFileBytes(const QString& path);
+  bool EncodeImage(const QString& path);
   void OpenAsNewDocument(std::unique_ptr<CxImage> image, const QString& title);
 
   CMultiDocTemplate* m_pDocTemplate;
   std::unique_ptr<CxImage> m_pImage;
   QImage m_displayImage;
+  // The bytes of the document's file as read or last written, and their
+  // format code (0 when they cannot stand for any extension).
+  QByteArray m_fileBytes;
+  uint32_t m_nFileFormat = 0;
   QList<CTavikView*> m_views;
   QString m_strTitle;
   QString m_strPathName;

@@ -106,13 +106,14 @@ void CTavikView::KeepScrollProportion(QSize oldTotal, QPoint oldPosition) {
 
 // Sizes the window so that its client area is the image plus a margin, but
 // no larger than the room between the window's top-left corner and the far
-// edges of the workspace. A hidden window is fitted when it is shown.
+// edges of the workspace. A window not yet shown in the workspace is fitted
+// when it is.
 void CTavikView::FitChildFrameToImage() {
   CChildFrame* frame = GetParentFrame();
-  if (!frame || !frame->mdiArea()) {
+  if (!frame) {
     return;
   }
-  if (!frame->isVisible()) {
+  if (!frame->mdiArea() || !frame->isVisible()) {
     m_bFitWhenShown = true;
     return;
   }

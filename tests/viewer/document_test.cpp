@@ -173,5 +173,43 @@ TEST_F(DocumentTest, DecreaseThenLandscapeGivesTheEnginesPage) {
   EXPECT_EQ(App()->m_pImageTemplate->GetDocuments().size(), 4);
 }
 
+// The engine's page carries no resolution: the result takes the source's,
+// the two axes swapped when the page was turned. The 1-bit copy keeps it.
+TEST_F(DocumentTest, ResultDocumentsKeepTheSourceResolution) {
+  using orvalo::testing::PageImage;
+  const PageImage upright =
+      orvalo::testing::LoadTiffPage(orvalo::testing::TestDataPath("pages/lept_lucasta.tif"));
+  ASSERT_GT(upright.width, 0);
+  const struct {
+    const char* name;
+    int quarterTurns;
+    bool turned;
+  } cases[] = {
+      {"upright.tif", 0, false},
+      {"sideways.tif", 3, true},
+  };
+  for (const auto& c : cases) {
+    const PageImage page = orvalo::testing::TurnClockwise(upright, 90 * c.quarterTurns);
+    CxImage image = MakeImage(page.width, page.height, 24,
+                              [&](int x, int y) { return page.Black(x, y); });
+    image.SetXDPI(300);
+    image.SetYDPI(200);
+    CTavikDoc* source = App()->OpenDocumentFile(WriteImage(c.name, image));
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->GetImage()->GetXDPI(), 300) << c.name;
+    ASSERT_EQ(source->GetImage()->GetYDPI(), 200) << c.name;
+    Trigger(ID_COLOR_DECREASE_DEPTH);
+    const CxImage& mono = *ActiveDocument()->GetImage();
+    EXPECT_EQ(mono.GetXDPI(), 300) << c.name;
+    EXPECT_EQ(mono.GetYDPI(), 200) << c.name;
+    Trigger(ID_LANDSCAPE_CORRECTION);
+    ASSERT_EQ(ActiveDocument()->GetTitle(), QStringLiteral("Portret Image"));
+    const CxImage& result = *ActiveDocument()->GetImage();
+    EXPECT_EQ(result.GetWidth() != mono.GetWidth(), c.turned) << c.name;
+    EXPECT_EQ(result.GetXDPI(), c.turned ? 200 : 300) << c.name;
+    EXPECT_EQ(result.GetYDPI(), c.turned ? 300 : 200) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orvalo::viewer::testing

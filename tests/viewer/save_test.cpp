@@ -87,5 +87,45 @@ TEST_F(SaveTest, DocumentWithoutPathAsksForOne) {
   EXPECT_EQ(MainFrame()->GetRecentFileList().Paths().front(), target + QStringLiteral(".tif"));
 }
 
+// A JPEG opened and saved unchanged stays byte for byte what it was, in
+// place (Ctrl+S) and under another name of the same format; a lossless format
+// gets the same pixels.
+TEST_F(SaveTest, UnchangedFileSavesAsItsOwnBytes) {
+  const QString path = WriteImage(
+      "photo.jpg", MakeImage(64, 48, 24, [](int x, int y) { return (x * y) % 11 < 4; }));
+  const QByteArray original = ReadAll(path);
+  ASSERT_FALSE(original.isEmpty());
+  CTavikDoc* document = App()->OpenDocumentFile(path);
+  ASSERT_NE(document, nullptr);
+  Trigger(ID_FILE_SAVE);
+  EXPECT_EQ(ReadAll(path), original);
+  for (const char* name : {"again.jpg", "again.JPEG"}) {
+    const QString copy = PathOf(QString::fromLatin1(name));
+    ASSERT_TRUE(document->OnSaveDocument(copy)) << name;
+    EXPECT_EQ(ReadAll(copy), original) << name;
+  }
+  EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(' ').toStdString();
+  const QString png = PathOf("photo.png");
+  ASSERT_TRUE(document->OnSaveDocument(png));
+  ExpectSamePixels(*document->GetImage(), CxImage(QFile::encodeName(png).toStdString(), 0));
+}
+
+TEST_F(SaveTest, LossyFormatIsWrittenOnlyWhenTheUserAgrees) {
+  const QString path =
+      WriteImage("drawing.png", MakeImage(40, 30, 24, [](int x, int) { return x < 20; }));
+  CTavikDoc* document = App()->OpenDocumentFile(path);
+  ASSERT_NE(document, nullptr);
+  const QString jpeg = PathOf("drawing.jpg");
+  m_answer = IDNO;
+  EXPECT_FALSE(document->OnSaveDocument(jpeg));
+  EXPECT_FALSE(QFile::exists(jpeg));
+  ASSERT_EQ(m_messages.size(), 1);
+  EXPECT_TRUE(m_messages.front().contains(QStringLiteral("JPEG")));
+  m_answer = IDYES;
+  EXPECT_TRUE(document->OnSaveDocument(jpeg));
+  EXPECT_TRUE(CxImage(QFile::encodeName(jpeg).toStdString(), 0).IsValid());
+  EXPECT_EQ(m_messages.size(), 2);
+}
+
 }  // namespace
 }  // namespace orvalo::viewer::testing

@@ -2,6 +2,7 @@
 // print, a file that cannot be opened) and the recent-file list.
 #include <QFile>
 #include <QMdiArea>
+#include <QProcess>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -38,6 +39,50 @@ TEST(CommandLineTest, ArgumentsChooseTheShellCommand) {
     ParseCommandLine(c.arguments, info);
     EXPECT_EQ(info.m_nShellCommand, c.command) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(info.m_strFileName, QString::fromLatin1(c.file));
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionAreAnsweredInsteadOfStarting) {
+  const struct {
+    QStringList arguments;
+    const char* answer;  // a line of it; null when the viewer starts
+  } cases[] = {
+      {{"OrvaloView", "--help"}, "Usage: "},
+      {{"OrvaloView", "-h"}, "[FILE]"},
+      {{"OrvaloView", "--version"}, "OrvaloView 1.0"},
+      {{"OrvaloView", "page.tif", "-v"}, "OrvaloView 1.0"},
+      {{"OrvaloView", "page.tif"}, nullptr},
+      {{"OrvaloView", "/p", "page.tif"}, nullptr},
+      {{"OrvaloView", "-x"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::optional<QString> answer = InformationRequested(c.arguments);
+    ASSERT_EQ(answer.has_value(), c.answer != nullptr) << c.arguments.join(' ').toStdString();
+    if (c.answer) {
+      EXPECT_TRUE(answer->contains(QString::fromLatin1(c.answer))) << answer->toStdString();
+    }
+  }
+}
+
+// The program itself, without any display: it prints and returns at once.
+TEST(ProgramTest, HelpAndVersionPrintAndReturn) {
+  for (const char* option : {"--help", "--version"}) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ORVALO_VIEWER_PROGRAM), {QString::fromLatin1(option)});
+    ASSERT_TRUE(program.waitForFinished(30000)) << option;
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
+    EXPECT_EQ(program.exitCode(), 0) << option;
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("OrvaloView"))) << option << ": " << out.toStdString();
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished();
+    }
   }
 }
 

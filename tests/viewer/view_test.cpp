@@ -113,7 +113,7 @@ TEST_F(ViewTest, HatchStaysWithTheImageWhileScrolling) {
 
 TEST_F(ViewTest, ScreenshotWithTwoDocumentsIsNotBlank) {
   ASSERT_NE(App()->OpenDocumentFile(WriteImage("one.bmp", Stripes(160, 120))), nullptr);
-  ASSERT_NE(App()->OpenDocumentFile(WriteImage("two.bmp", Stripes(90, 200))), nullptr);
+  ASSERT_NE(App()->OpenDocumentFile(WriteImage("two.bmp", Stripes(130, 200))), nullptr);
   Pump();
   // The second window was fitted while the first was open, with no scroll
   // bars left over from its first size.

@@ -28,9 +28,10 @@ constexpr int kDialogPolls = 500;
 void ViewerTest::SetUp() {
   ASSERT_TRUE(m_folder.isValid());
   QSettings(kRegistryKey, LoadResString(IDS_APP_TITLE)).clear();  // no recent files from earlier tests
-  SetMessageBoxHook([this](const QString& caption, const QString& text) {
+  SetMessageBoxHook([this](const QString& caption, const QString& text, unsigned type) {
     m_captions.append(caption);
     m_messages.append(text);
+    return type == MB_YESNO ? m_answer : IDOK;
   });
   ASSERT_TRUE(App()->InitInstance({}));
   MainFrame()->resize(1000, 800);

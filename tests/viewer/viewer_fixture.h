@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "cx_image.h"
+#include "message_box.h"
 
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -50,6 +51,7 @@ class ViewerTest : public ::testing::Test {
 
   QStringList m_messages;  // texts of the message boxes shown so far
   QStringList m_captions;  // and their captions
+  int m_answer = IDYES;  // what questions are answered
   QTemporaryDir m_folder;
 };
 
