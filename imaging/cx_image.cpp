@@ -9,6 +9,7 @@
 #include "core/decode.h"
 #include "core/file_io.h"
 #include "core/operations.h"
+#include "core/orientation.h"
 #include "writers/image_writers.h"
 
 using orvalo::imaging::ImageColour;
@@ -83,6 +84,13 @@ bool CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp) {
   created.page_count = 0;
   image_ = std::move(created);
   return true;
+}
+
+bool CxImage::RotateQuarter(int turns_clockwise) {
+  if (!IsValid()) return Fail("Rotate: the image is empty");
+  std::string error;
+  const auto placement = orvalo::imaging::QuarterTurnPlacement(turns_clockwise);
+  return orvalo::imaging::PlacePixels(image_, placement, image_, error) || Fail(error);
 }
 
 uint32_t CxImage::GetBpp() const { return IsValid() ? image_.bpp : 0; }
