@@ -5,11 +5,15 @@
 // byte or bit distance per pixel, so one loop serves all eight placements.
 #include "core/orientation.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvalo::imaging {
 
 namespace {
+
+// Output pixels a side of one tile.
+constexpr uint32_t kTile = 64;
 
 // Row r gives source coordinate r from output coordinates (x, y).
 struct Matrix {
@@ -54,14 +58,38 @@ void PlaceBitRow(const PixelImage& source, const SourceWalk& w, uint32_t width, 
   }
 }
 
-void PlaceByteRow(const PixelImage& source, const SourceWalk& w, uint32_t width, uint8_t* out) {
-  const int64_t bytes = source.bpp / 8;
+// Copies `count` pixels of `Bytes` bytes each, from output column `x0` on.
+template <size_t Bytes>
+void PlaceByteRun(const PixelImage& source, const SourceWalk& w, uint32_t x0, uint32_t count,
+                  uint8_t* out_row) {
   const int64_t stride = static_cast<int64_t>(source.stride);
-  const uint8_t* base = source.pixels.data();
-  int64_t offset = w.y0 * stride + w.x0 * bytes;
-  const int64_t step = w.dy * stride + w.dx * bytes;
-  for (uint32_t i = 0; i < width; ++i, offset += step, out += bytes) {
-    std::memcpy(out, base + offset, static_cast<size_t>(bytes));
+  const int64_t step = w.dy * stride + w.dx * static_cast<int64_t>(Bytes);
+  const uint8_t* in = source.pixels.data() + w.y0 * stride + w.x0 * static_cast<int64_t>(Bytes) +
+                      step * x0;
+  uint8_t* out = out_row + size_t{x0} * Bytes;
+  for (uint32_t i = 0; i < count; ++i, in += step, out += Bytes) std::memcpy(out, in, Bytes);
+}
+
+void PlaceByteRun(const PixelImage& source, const SourceWalk& w, uint32_t x0, uint32_t count,
+                  uint8_t* out_row) {
+  switch (source.bpp) {
+    case 8: return PlaceByteRun<1>(source, w, x0, count, out_row);
+    case 24: return PlaceByteRun<3>(source, w, x0, count, out_row);
+    default: return PlaceByteRun<4>(source, w, x0, count, out_row);
+  }
+}
+
+// A transpose reads the source down its columns; square tiles keep the rows
+// a tile touches in the cache while it is filled.
+void PlaceBytes(const PixelImage& source, const Placement& placement, PixelImage& out) {
+  for (uint32_t y0 = 0; y0 < out.height; y0 += kTile) {
+    const uint32_t y1 = std::min(out.height, y0 + kTile);
+    for (uint32_t x0 = 0; x0 < out.width; x0 += kTile) {
+      const uint32_t count = std::min(out.width - x0, kTile);
+      for (uint32_t y = y0; y < y1; ++y) {
+        PlaceByteRun(source, WalkFor(source, placement, y), x0, count, out.Row(y));
+      }
+    }
   }
 }
 
@@ -106,10 +134,12 @@ bool PlacePixels(const PixelImage& source, const Placement& placement, PixelImag
   const uint32_t width = placement.transpose ? source.height : source.width;
   const uint32_t height = placement.transpose ? source.width : source.height;
   if (!AllocatePixels(out, width, height, source.bpp, error)) return false;
-  for (uint32_t y = 0; y < height; ++y) {
-    const SourceWalk walk = WalkFor(source, placement, y);
-    if (source.bpp == 1) PlaceBitRow(source, walk, width, out.Row(y));
-    else PlaceByteRow(source, walk, width, out.Row(y));
+  if (source.bpp == 1) {
+    for (uint32_t y = 0; y < height; ++y) {
+      PlaceBitRow(source, WalkFor(source, placement, y), width, out.Row(y));
+    }
+  } else {
+    PlaceBytes(source, placement, out);
   }
   out.palette = source.palette;
   out.trans_index = source.trans_index;
