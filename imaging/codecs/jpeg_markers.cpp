@@ -77,7 +77,9 @@ size_t OrientationOffset(std::span<const uint8_t> jpeg, bool& big_endian) {
       const uint16_t tag = u16();
       const uint16_t type = u16();
       const uint32_t count = u32();
-      if (tiff.ok() && tag == kOrientationTag && type == kShortType && count >= 1) {
+      // The value's two bytes must lie inside the block too.
+      if (tiff.ok() && tiff.remaining() >= 2 && tag == kOrientationTag && type == kShortType &&
+          count >= 1) {
         return s.payload + kExifSignatureSize + entry + 8;
       }
       tiff.Skip(4);

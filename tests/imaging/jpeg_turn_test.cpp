@@ -160,6 +160,17 @@ TEST(JpegOrientation, IsReadAsDisplayedAndFoldedIntoTheTurn) {
   }
 }
 
+TEST(JpegOrientation, AnExifBlockThatEndsInsideItsEntryIsIgnored) {
+  // One entry whose tag, type and count fit but whose value does not.
+  const std::vector<uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE1, 0, 24, 'E', 'x', 'i', 'f', 0, 0,
+                                  'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
+                                  1, 0, 0, 0, 0xFF, 0xD9};
+  EXPECT_EQ(JpegExifOrientation(jpeg), 1);
+  std::vector<uint8_t> reset = jpeg;
+  ResetJpegExifOrientation(reset);
+  EXPECT_EQ(reset, jpeg);
+}
+
 TEST(JpegTurn, RefusesWhatIsNotAJpeg) {
   const std::vector<uint8_t> text{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
   TurnedFile turned;
