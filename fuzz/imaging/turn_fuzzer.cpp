@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::vector<orvalo::imaging::PdfPageFacts> pages;
-  if (!orvalo::imaging::ReadPdfPages(input, pages, error)) return 0;
+  if (!orvalo::imaging::ReadPdfPages(input.data(), input.size(), pages, error)) return 0;
   for (const auto& page : pages) orvalo::imaging::ScanResolution(page, 300);
   const std::vector<int> page_turns(pages.size(), turns);
   std::vector<uint8_t> out;

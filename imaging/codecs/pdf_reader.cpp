@@ -71,7 +71,7 @@ bool DecodePdf(Bytes bytes, uint32_t page_index, PixelImage& image, std::string&
   if (!LooksLikePdf(bytes)) return Fail("PDF: not a PDF file", error);
   if (bytes.size() > INT_MAX) return Fail("PDF: file too large", error);
   std::vector<PdfPageFacts> pages;
-  if (!ReadPdfPages(bytes, pages, error)) return false;
+  if (!ReadPdfPages(bytes.data(), bytes.size(), pages, error)) return false;
   if (page_index >= pages.size()) {
     return Fail("PDF: page " + std::to_string(page_index + 1) + " not in the file (" +
                     std::to_string(pages.size()) + " pages)",

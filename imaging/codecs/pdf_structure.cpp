@@ -2,13 +2,21 @@
 // inside one try block per entry point, and any exception becomes the
 // refusal of the whole file. Warnings count as damage: qpdf warns where it
 // guessed, and a guessed file is not one to rewrite.
+//
+// Turning changes the page dictionaries and nothing else: qpdf writes with
+// stream decoding off, so every content stream and image keeps its bytes and
+// its filters. The new /Rotate is set on the page itself, which overrides one
+// inherited through the page tree.
 #include "codecs/pdf_structure.h"
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -17,6 +25,31 @@ namespace orvalo::imaging {
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
+constexpr int kDegreesPerTurn = 90;
+
+bool OpenStrictly(const uint8_t* pdf, size_t size, QPDF& document, std::string& error) {
+  try {
+    document.setSuppressWarnings(true);
+    document.setAttemptRecovery(false);
+    document.processMemoryFile("PDF", reinterpret_cast<const char*>(pdf), size);
+    if (document.isEncrypted()) {
+      error = "PDF: the file is encrypted";
+      return false;
+    }
+  } catch (const QPDFExc& e) {
+    error = e.getErrorCode() == qpdf_e_password ? "PDF: the file is encrypted"
+                                                : std::string("PDF: damaged file: ") + e.what();
+    return false;
+  } catch (const std::exception& e) {
+    error = std::string("PDF: damaged file: ") + e.what();
+    return false;
+  }
+  if (document.anyWarnings()) {
+    error = "PDF: damaged file";
+    return false;
+  }
+  return true;
+}
 
 uint32_t IntegerKey(QPDFObjectHandle dictionary, const char* key) {
   QPDFObjectHandle value = dictionary.getKey(key);
@@ -43,48 +76,47 @@ bool FactsOf(QPDFPageObjectHelper& page, PdfPageFacts& facts) {
   return facts.width_points >= 1 && facts.height_points >= 1;
 }
 
-}  // namespace
+int CurrentRotation(QPDFPageObjectHelper& page) {
+  QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+  return rotate.isInteger() ? static_cast<int>(rotate.getIntValue() % 360) : 0;
+}
 
-bool OpenPdfStrictly(std::span<const uint8_t> pdf, QPDF& document, std::string& error) {
-  try {
-    document.setSuppressWarnings(true);
-    document.setAttemptRecovery(false);
-    document.processMemoryFile("PDF", reinterpret_cast<const char*>(pdf.data()), pdf.size());
-    if (document.isEncrypted()) {
-      error = "PDF: the file is encrypted";
-      return false;
-    }
-  } catch (const QPDFExc& e) {
-    error = e.getErrorCode() == qpdf_e_password ? "PDF: the file is encrypted"
-                                                : std::string("PDF: damaged file: ") + e.what();
-    return false;
-  } catch (const std::exception& e) {
-    error = std::string("PDF: damaged file: ") + e.what();
+bool SetRotations(QPDF& document, const int* turns, size_t count, std::string& error) {
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+  if (pages.size() != count) {
+    error = "PDF: " + std::to_string(count) + " turns given for " +
+            std::to_string(pages.size()) + " pages";
     return false;
   }
-  if (document.anyWarnings()) {
-    error = "PDF: damaged file";
-    return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (turns[i] % 4 == 0) continue;
+    const int degrees = CurrentRotation(pages[i]) + turns[i] % 4 * kDegreesPerTurn;
+    pages[i].getObjectHandle().replaceKey("/Rotate",
+                                          QPDFObjectHandle::newInteger((degrees % 360 + 360) % 360));
   }
   return true;
 }
 
-bool ReadPdfPages(std::span<const uint8_t> pdf, std::vector<PdfPageFacts>& pages,
+}  // namespace
+
+bool ReadPdfPages(const uint8_t* pdf, size_t size, std::vector<PdfPageFacts>& pages,
                   std::string& error) {
   pages.clear();
   QPDF document;
-  if (!OpenPdfStrictly(pdf, document, error)) return false;
+  if (!OpenStrictly(pdf, size, document, error)) return false;
   try {
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
       PdfPageFacts facts;
       if (!FactsOf(page, facts)) {
         error = "PDF: page " + std::to_string(pages.size() + 1) + " has no usable media box";
+        pages.clear();
         return false;
       }
       pages.push_back(facts);
     }
   } catch (const std::exception& e) {
     error = std::string("PDF: damaged file: ") + e.what();
+    pages.clear();
     return false;
   }
   if (document.anyWarnings() || pages.empty()) {
@@ -102,6 +134,32 @@ double ScanResolution(const PdfPageFacts& page, double fallback) {
   const double long_image = std::max(page.image_width, page.image_height);
   const double long_page = std::max(page.width_points, page.height_points);
   return long_image * kPointsPerInch / long_page;
+}
+
+bool RewritePdfRotations(const uint8_t* pdf, size_t size, const int* turns_clockwise,
+                         size_t turn_count, std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  QPDF document;
+  if (!OpenStrictly(pdf, size, document, error)) return false;
+  try {
+    if (!SetRotations(document, turns_clockwise, turn_count, error)) return false;
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.setCompressStreams(false);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    if (document.anyWarnings()) {
+      error = "PDF: damaged file";
+      return false;
+    }
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    out.assign(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+  } catch (const std::exception& e) {
+    out.clear();
+    error = std::string("PDF: damaged file: ") + e.what();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orvalo::imaging

@@ -1,13 +1,15 @@
 // A PDF's structure through qpdf, read strictly: no repair of a damaged
 // cross-reference table, no encrypted files. The page reader uses it for each
 // page's size and its scanned image's size; the /Rotate writer uses the same
-// strict opening, so a file either reader would refuse is never rewritten.
+// strict opening, so a file the reader would refuse is never rewritten.
+//
+// This header and its source stay within C++17 and keep qpdf's headers to
+// themselves: clang 14 cannot compile qpdf 11.3's headers as C++20, and the
+// fuzz targets are built with clang.
 #pragma once
 
-#include <qpdf/QPDF.hh>
-
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,20 @@ struct PdfPageFacts {
   uint32_t image_height = 0;
 };
 
-// Opens `pdf` into `document`; false with a text for an encrypted, damaged or
-// unreadable file. `document` must outlive nothing but the bytes.
-bool OpenPdfStrictly(std::span<const uint8_t> pdf, QPDF& document, std::string& error);
-
-// Every page's facts, in order; false with a text when the file is refused or
-// a page has no usable media box.
-bool ReadPdfPages(std::span<const uint8_t> pdf, std::vector<PdfPageFacts>& pages,
+// Every page's facts, in order; false with a text when the file is encrypted,
+// damaged or unreadable, or a page has no usable media box.
+bool ReadPdfPages(const uint8_t* pdf, size_t size, std::vector<PdfPageFacts>& pages,
                   std::string& error);
 
 // Dots per inch at which the page's image shows its own pixels; `fallback`
 // when the page has no image.
 double ScanResolution(const PdfPageFacts& page, double fallback);
+
+// The file again with each page's /Rotate (inherited or its own) increased by
+// 90 degrees per clockwise quarter turn, modulo 360; streams copied as they
+// are. False with a text, and `out` empty, when the file is refused or the
+// count of turns is not the count of pages.
+bool RewritePdfRotations(const uint8_t* pdf, size_t size, const int* turns_clockwise,
+                         size_t turn_count, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace orvalo::imaging
