@@ -27,6 +27,16 @@ struct TurnedFile {
 bool TurnJpegFile(std::span<const uint8_t> jpeg, int turns_clockwise, TurnedFile& turned,
                   std::string& error);
 
+// The file with page i turned by turns_clockwise[i] quarter turns (one entry
+// per page), written in its own format: a JPEG and a PDF as above; TIFF,
+// PNG, BMP, portable anymap and WebP pages decoded, turned exactly and encoded
+// again without loss, keeping what the format carries (a TIFF's other pages
+// too). When no page turns, the bytes come back unchanged. False with a text
+// for an unreadable file, a format the kit cannot write, or a turn count that
+// is not the page count.
+bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clockwise,
+                   TurnedFile& turned, std::string& error);
+
 // The PDF file with each page's /Rotate increased by 90 degrees times its
 // entry in `turns_clockwise` (one entry per page, modulo 360); content streams
 // and images are copied unchanged. False with a text, and `out` empty, for an

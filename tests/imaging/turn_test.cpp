@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/orientation.h"
+#include "file_turns.h"
 #include "imaging_test_support.h"
 #include "writers/image_writers.h"
 
@@ -271,6 +272,75 @@ TEST(OrientationTag, TiffPagesAreReadAsDisplayed) {
     EXPECT_EQ(page.Pixels().metadata.orientation, orientation);
     EXPECT_EQ(DifferenceFromReferenceTurn(reference, page, 0), 0);
   }
+}
+
+struct FileTurnCase {
+  const char* name;
+  const char* file;
+  Depth depth;
+  const char* error;  // empty: the file turns
+};
+
+const FileTurnCase kFileTurnCases[] = {
+    {"Png", "page.png", Depth::kPalette, ""},
+    {"Bmp", "page.bmp", Depth::kAlpha, ""},
+    {"Pnm", "page.pgm", Depth::kGrey, ""},
+    {"Webp", "page.webp", Depth::kColour, ""},
+    {"Tiff", "page.tif", Depth::kBilevel, ""},
+    {"GifIsNotWrittenBack", "page.gif", Depth::kPalette, "Turn: cannot write GIF files"},
+};
+
+TEST(TurnFilePages, TurnsEachFormatInItself) {
+  for (const FileTurnCase& c : kFileTurnCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder.Path(c.file);
+    if (std::string(c.file) == "page.gif") {
+      const std::string source = folder.Path("pattern.ppm");
+      WriteText(source, PatternPpm(kWidth, kHeight));
+      ASSERT_TRUE(Convert("'" + source + "' -colors 64 '" + path + "'"));
+    } else {
+      ASSERT_TRUE(ImageOf(c.depth).Save(path));
+    }
+    const CxImage original(path, 0);
+    TurnedFile turned;
+    std::string error;
+    const bool done = TurnFilePages(ReadBytes(path), std::vector<int>{3}, turned, error);
+    if (*c.error != '\0') {
+      EXPECT_FALSE(done);
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+      continue;
+    }
+    ASSERT_TRUE(done) << error;
+    EXPECT_TRUE(turned.lossless);
+    CxImage back;
+    ASSERT_TRUE(back.Decode(turned.bytes)) << back.GetLastError();
+    EXPECT_EQ(back.GetType(), original.GetType());
+    EXPECT_EQ(back.GetBpp(), original.GetBpp());
+    EXPECT_EQ(DifferenceFromReferenceTurn(original, back, 3), 0);
+  }
+}
+
+TEST(TurnFilePages, TurnsEachTiffPageByItsOwnTurnAndKeepsUnturnedFilesAsBytes) {
+  TempFolder folder;
+  const CxImage first = PatternImage(kWidth, kHeight, 1);
+  const CxImage second = PatternImage(kWidth + 3, kHeight, 24);
+  const std::string path = folder.Path("pages.tif");
+  std::string error;
+  ASSERT_TRUE(CxImage::SaveTiffPages(path, {&first, &second}, error)) << error;
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  TurnedFile turned;
+  ASSERT_TRUE(TurnFilePages(bytes, std::vector<int>{0, 1}, turned, error)) << error;
+  CxImage page;
+  ASSERT_TRUE(page.Decode(turned.bytes, 6, 0));
+  EXPECT_EQ(page.Pixels().pixels, first.Pixels().pixels);
+  ASSERT_TRUE(page.Decode(turned.bytes, 6, 1));
+  EXPECT_EQ(DifferenceFromReferenceTurn(second, page, 1), 0);
+
+  ASSERT_TRUE(TurnFilePages(bytes, std::vector<int>{0, 4}, turned, error)) << error;
+  EXPECT_EQ(turned.bytes, bytes);
+  EXPECT_FALSE(TurnFilePages(bytes, std::vector<int>{1}, turned, error));
+  EXPECT_EQ(error, "Turn: 1 turns given for 2 pages");
 }
 
 }  // namespace
