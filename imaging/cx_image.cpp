@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "core/file_io.h"
-#include "formats/image_writers.h"
-#include "operations/decode.h"
 #include "operations/operations.h"
+#include "operations/orientation.h"
+#include "formats/image_writers.h"
 
 using orvalo::imaging::ImageColour;
 using orvalo::imaging::PixelImage;
@@ -83,6 +83,13 @@ bool CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp) {
   created.page_count = 0;
   image_ = std::move(created);
   return true;
+}
+
+bool CxImage::RotateQuarter(int turns_clockwise) {
+  if (!IsValid()) return Fail("Rotate: the image is empty");
+  std::string error;
+  const auto placement = orvalo::imaging::QuarterTurnPlacement(turns_clockwise);
+  return orvalo::imaging::PlacePixels(image_, placement, image_, error) || Fail(error);
 }
 
 uint32_t CxImage::GetBpp() const { return IsValid() ? image_.bpp : 0; }

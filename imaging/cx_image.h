@@ -89,6 +89,11 @@ class CxImage {
   // palette), 24 or 32; pixels zero. False (and empty) past the size limit.
   bool Create(uint32_t width, uint32_t height, uint32_t bpp);
 
+  // Turns the image by exact quarter turns clockwise (any integer, taken
+  // modulo 4) at its own depth: palette, transparency and metadata kept,
+  // width, height and resolutions swapped by an odd count.
+  bool RotateQuarter(int turns_clockwise);
+
   uint32_t GetBpp() const;
   uint32_t GetWidth() const;
   uint32_t GetHeight() const;

@@ -15,7 +15,7 @@ struct ExtensionRow {
   ImageFormat format;
 };
 
-constexpr std::array<ExtensionRow, 22> kExtensions{{
+constexpr std::array<ExtensionRow, 24> kExtensions{{
     {"bmp", ImageFormat::kBmp},      {"gif", ImageFormat::kGif},
     {"jpg", ImageFormat::kJpeg},     {"jpeg", ImageFormat::kJpeg},
     {"png", ImageFormat::kPng},      {"ico", ImageFormat::kIcon},
@@ -27,12 +27,14 @@ constexpr std::array<ExtensionRow, 22> kExtensions{{
     {"j2c", ImageFormat::kJpc},      {"pgx", ImageFormat::kPgx},
     {"pnm", ImageFormat::kPnm},      {"pgm", ImageFormat::kPnm},
     {"ppm", ImageFormat::kPnm},      {"ras", ImageFormat::kSunRaster},
+    {"webp", ImageFormat::kWebp},    {"pdf", ImageFormat::kPdf},
 }};
 
 constexpr std::array<std::string_view, kFormatCodeCount> kNames{
     "unknown", "Windows bitmap", "GIF",  "JPEG", "PNG",        "Windows icon",
     "TIFF",    "TGA",            "PCX",  "WBMP", "metafile",   "JPEG 2000",
-    "JPEG 2000 code stream",     "PGX",  "portable anymap",    "Sun raster"};
+    "JPEG 2000 code stream",     "PGX",  "portable anymap",    "Sun raster",
+    "WebP",    "PDF"};
 
 }  // namespace
 

@@ -25,10 +25,12 @@ enum class ImageFormat : uint32_t {
   kPgx = 13,
   kPnm = 14,        // portable anymap, P1 to P6
   kSunRaster = 15,
+  kWebp = 16,
+  kPdf = 17,        // each page rendered from the document
 };
 
 // One past the highest code.
-inline constexpr uint32_t kFormatCodeCount = 16;
+inline constexpr uint32_t kFormatCodeCount = 18;
 
 // The format code for a file extension without its dot ("tif", "JPEG"),
 // compared without regard to ASCII case; 0 for any extension not in the table

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/image_metadata.h"
+
 namespace orvalo::imaging {
 
 // One palette entry or one pixel's colour, in the byte order of a packed
@@ -37,6 +39,7 @@ struct PixelImage {
   int32_t trans_index = -1;          // transparent palette entry, or -1
   uint32_t page_count = 1;           // pages in the file this came from
   uint32_t format = 0;               // the format code it was read as
+  ImageMetadata metadata;
 
   bool Empty() const { return width == 0 || height == 0 || pixels.empty(); }
   uint8_t* Row(uint32_t y) { return pixels.data() + y * stride; }

@@ -10,12 +10,14 @@ namespace orvalo::imaging {
 
 namespace {
 
-constexpr std::array<FormatCodec, 15> kCodecs{{
+constexpr std::array<FormatCodec, 17> kCodecs{{
     {ImageFormat::kPng, LooksLikePng, DecodePng, false},
     {ImageFormat::kGif, LooksLikeGif, DecodeGif, false},
     {ImageFormat::kJpeg, LooksLikeJpeg, DecodeJpeg, false},
     {ImageFormat::kTiff, LooksLikeTiff, DecodeTiff, true},
     {ImageFormat::kBmp, LooksLikeBmp, DecodeBmp, false},
+    {ImageFormat::kWebp, LooksLikeWebp, DecodeWebp, false},
+    {ImageFormat::kPdf, LooksLikePdf, DecodePdf, true},
     {ImageFormat::kJp2, LooksLikeJp2, DecodeJpeg2000, false},
     {ImageFormat::kJpc, LooksLikeJpc, DecodeJpeg2000, false},
     {ImageFormat::kSunRaster, LooksLikeSunRaster, DecodeSunRaster, false},

@@ -62,5 +62,9 @@ bool LooksLikePgx(Bytes bytes);
 bool DecodePgx(Bytes bytes, uint32_t page, PixelImage& image, std::string& error);
 bool LooksLikeSunRaster(Bytes bytes);
 bool DecodeSunRaster(Bytes bytes, uint32_t page, PixelImage& image, std::string& error);
+bool LooksLikeWebp(Bytes bytes);
+bool DecodeWebp(Bytes bytes, uint32_t page, PixelImage& image, std::string& error);
+bool LooksLikePdf(Bytes bytes);
+bool DecodePdf(Bytes bytes, uint32_t page, PixelImage& image, std::string& error);
 
 }  // namespace orvalo::imaging

@@ -18,13 +18,14 @@ bool EncodeForPath(const PixelImage& image, const std::string& path, std::vector
     return EncodeTiffPages(pages, out, error);
   }
   if (extension == ".bmp") return EncodeBmp(image, out, error);
+  if (extension == ".webp") return EncodeWebp(image, out, error);
   if (extension == ".jpg" || extension == ".jpeg") return EncodeJpeg(image, out, error);
   if (extension == ".pbm") return EncodePnm(image, 4, out, error);
   if (extension == ".pgm") return EncodePnm(image, 5, out, error);
   if (extension == ".ppm") return EncodePnm(image, 6, out, error);
   if (extension == ".pnm") return EncodePnm(image, 0, out, error);
   error = "Save: cannot write files named \"" + extension +
-          "\" (use .png, .tif, .bmp, .jpg, .pbm, .pgm, .ppm or .pnm)";
+          "\" (use .png, .tif, .bmp, .jpg, .webp, .pbm, .pgm, .ppm or .pnm)";
   return false;
 }
 

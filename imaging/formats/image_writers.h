@@ -11,12 +11,14 @@
 
 namespace orvalo::imaging {
 
-// .png, .tif/.tiff, .bmp, .pbm/.pgm/.ppm/.pnm, .jpg/.jpeg, case folded.
+// .png, .tif/.tiff, .bmp, .pbm/.pgm/.ppm/.pnm, .jpg/.jpeg, .webp, case folded.
 bool EncodeForPath(const PixelImage& image, const std::string& path,
                    std::vector<uint8_t>& out, std::string& error);
 
 bool EncodePng(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
 bool EncodeJpeg(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
+// Lossless, whatever the image came from.
+bool EncodeWebp(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
 bool EncodeBmp(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
 // `kind` is the magic number's digit: 4 (bitmap), 5 (grey), 6 (colour), or 0
 // for the one that fits the image.

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/jpeg_markers.h"
 #include "core/byte_cursor.h"
 #include "core/limits.h"
+#include "operations/orientation.h"
 #include "formats/format_codecs.h"
 
 namespace orvalo::imaging {
@@ -203,7 +205,8 @@ bool DecodeJpeg(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
     if (depth == 8) image.palette = GreyPalette(256);
   }
   SetResolution(state.info, image);
-  return true;
+  image.metadata.lossy = true;
+  return ApplyOrientationTag(image, JpegExifOrientation(bytes), error);
 }
 
 }  // namespace orvalo::imaging

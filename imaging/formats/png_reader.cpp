@@ -27,9 +27,10 @@ constexpr size_t kMessageSize = 256;
 // libpng allocates a whole ancillary chunk before reading it, trusting its
 // stated length; no chunk the kit uses comes near this.
 constexpr png_alloc_size_t kLargestChunk = 8 * 1024 * 1024;
-// Chunks the kit has no use for, skipped unread: text and profiles, the
-// usual places where a file claims gigabytes.
-constexpr png_byte kSkippedChunks[] = "iCCP\0" "iTXt\0" "tEXt\0" "zTXt\0" "sPLT\0" "eXIf\0";
+// Chunks the kit has no use for, skipped unread: text, the usual place where
+// a file claims gigabytes. The colour profile is kept for writing back, within
+// the chunk limit.
+constexpr png_byte kSkippedChunks[] = "iTXt\0" "tEXt\0" "zTXt\0" "sPLT\0" "eXIf\0";
 
 // What the header read hands over: plain values only.
 struct PngLayout {
@@ -135,6 +136,18 @@ std::vector<ImageColour> PaletteOf(const PngLayout& layout, uint32_t bpp) {
   return palette;
 }
 
+// A getter, which never raises libpng's error, so it needs no setjmp.
+void KeepColourProfile(const PngReadState& state, PixelImage& image) {
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 size = 0;
+  if (png_get_iCCP(state.png, state.info, &name, &compression, &profile, &size) != 0 &&
+      profile != nullptr) {
+    image.metadata.icc_profile.assign(profile, profile + size);
+  }
+}
+
 // Frees libpng's structures; safe to call again.
 struct PngReadGuard {
   PngReadState& state;
@@ -185,6 +198,7 @@ bool DecodePng(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
   if (image.bpp <= 8) image.palette = PaletteOf(layout, image.bpp);
   image.xdpi = DpiFromPixelsPerMetre(layout.x_pixels_per_metre);
   image.ydpi = DpiFromPixelsPerMetre(layout.y_pixels_per_metre);
+  KeepColourProfile(state, image);
   return true;
 }
 

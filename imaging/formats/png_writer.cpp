@@ -36,6 +36,8 @@ struct PngHeader {
   int alpha_size = 0;
   uint32_t x_pixels_per_metre = 0;
   uint32_t y_pixels_per_metre = 0;
+  const uint8_t* icc_profile = nullptr;  // the image's own bytes
+  uint32_t icc_size = 0;
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -66,6 +68,10 @@ PngHeader HeaderFor(const PixelImage& image) {
   PngHeader h;
   h.x_pixels_per_metre = PixelsPerMetreFromDpi(image.xdpi);
   h.y_pixels_per_metre = PixelsPerMetreFromDpi(image.ydpi);
+  if (!image.metadata.icc_profile.empty() && image.metadata.icc_profile.size() <= UINT32_MAX) {
+    h.icc_profile = image.metadata.icc_profile.data();
+    h.icc_size = static_cast<uint32_t>(image.metadata.icc_profile.size());
+  }
   if (image.bpp > 8) {
     h.colour_type = image.bpp == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     h.bgr = true;
@@ -96,6 +102,12 @@ bool WritePng(PngWriteState* state, const PngHeader* h, uint32_t width, uint32_t
   if (h->x_pixels_per_metre > 0 && h->y_pixels_per_metre > 0) {
     png_set_pHYs(state->png, state->info, h->x_pixels_per_metre, h->y_pixels_per_metre,
                  PNG_RESOLUTION_METER);
+  }
+  if (h->icc_size > 0) {
+    // A profile libpng finds unusable is dropped with a warning, not a failed save.
+    png_set_benign_errors(state->png, 1);
+    png_set_iCCP(state->png, state->info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
+                 h->icc_profile, h->icc_size);
   }
   png_write_info(state->png, state->info);
   if (h->bgr) png_set_bgr(state->png);

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/limits.h"
-#include "formats/format_codecs.h"
 #include "formats/tiff_memory.h"
+#include "formats/tiff_metadata.h"
+#include "core/limits.h"
+#include "operations/orientation.h"
+#include "formats/format_codecs.h"
 
 namespace orvalo::imaging {
 
@@ -170,8 +172,10 @@ bool ReadAsRgba(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelIma
   }
   if (!AllocatePixels(image, page.width, page.height, 32, error)) return false;
   std::vector<uint32_t> raster(size_t{page.width} * page.height);
+  // Asking for the file's own orientation gives the rows as stored; the
+  // orientation is applied afterwards, the same way for every page.
   if (TIFFReadRGBAImageOriented(tiff, page.width, page.height, raster.data(),
-                                ORIENTATION_TOPLEFT, 0) == 0) {
+                                ReadTiffOrientation(tiff), 0) == 0) {
     return Fail(file, "TIFF: cannot read the pixels", error);
   }
   for (uint32_t y = 0; y < page.height; ++y) {
@@ -221,8 +225,9 @@ bool DecodeTiff(Bytes bytes, uint32_t page_index, PixelImage& image, std::string
                       : ReadAsRgba(tiff.tiff, page, file, image, error);
   if (!ok) return false;
   ReadResolution(tiff.tiff, image);
+  ReadTiffMetadata(tiff.tiff, image.metadata);
   image.page_count = pages;
-  return true;
+  return ApplyOrientationTag(image, ReadTiffOrientation(tiff.tiff), error);
 }
 
 }  // namespace orvalo::imaging

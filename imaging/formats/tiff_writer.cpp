@@ -2,12 +2,15 @@
 // pages are written as CCITT Group 4 with the photometric interpretation that
 // keeps their polarity (the darker palette entry is black); other pages use
 // Deflate, which is lossless: the grey ramp as greys, other palettes with a
-// colour map, 24-bit as RGB and 32-bit as RGB with unassociated alpha.
+// colour map, 24-bit as RGB and 32-bit as RGB with unassociated alpha. A page
+// read from a TIFF keeps its lossless compression, resolution unit, page name
+// and colour profile.
 #include <algorithm>
 #include <vector>
 
-#include "formats/image_writers.h"
 #include "formats/tiff_memory.h"
+#include "formats/tiff_metadata.h"
+#include "formats/image_writers.h"
 
 namespace orvalo::imaging {
 
@@ -24,7 +27,14 @@ struct TiffCloser {
 
 uint32_t Luminance(const ImageColour& c) { return c.red * 30u + c.green * 59u + c.blue * 11u; }
 
-bool IsGreyRamp(const PixelImage& image) { return image.palette == GreyPalette(256); }
+// A grey page read white-is-zero holds the ramp reversed in its palette; it
+// goes back as it came, with its pixel values unchanged.
+uint16_t GreyPhotometric(const PixelImage& image) {
+  std::vector<ImageColour> ramp = GreyPalette(256);
+  if (image.palette == ramp) return PHOTOMETRIC_MINISBLACK;
+  std::reverse(ramp.begin(), ramp.end());
+  return image.palette == ramp ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_PALETTE;
+}
 
 void SetColourMap(TIFF* tiff, const PixelImage& image) {
   std::vector<uint16_t> red(256), green(256), blue(256);
@@ -44,10 +54,9 @@ void SetLayoutFields(TIFF* tiff, const PixelImage& image) {
   if (image.bpp == 1) {
     const bool zero_is_black = Luminance(image.palette[0]) <= Luminance(image.palette[1]);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, zero_is_black ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
   } else if (image.bpp == 8) {
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, IsGreyRamp(image) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE);
-    if (!IsGreyRamp(image)) SetColourMap(tiff, image);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, GreyPhotometric(image));
+    if (GreyPhotometric(image) == PHOTOMETRIC_PALETTE) SetColourMap(tiff, image);
   } else {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     if (samples == 4) {
@@ -55,7 +64,8 @@ void SetLayoutFields(TIFF* tiff, const PixelImage& image) {
       TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
   }
-  if (image.bpp != 1) TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  const uint16_t fallback = image.bpp == 1 ? COMPRESSION_CCITTFAX4 : COMPRESSION_ADOBE_DEFLATE;
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, CompressionToWrite(image, fallback));
 }
 
 void SetPageFields(TIFF* tiff, const PixelImage& image, uint16_t page, uint16_t pages) {
@@ -64,11 +74,7 @@ void SetPageFields(TIFF* tiff, const PixelImage& image, uint16_t page, uint16_t 
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, image.bpp == 1 ? image.height : kRowsPerStrip);
   SetLayoutFields(tiff, image);
-  if (image.xdpi > 0 && image.ydpi > 0) {
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(image.xdpi));
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image.ydpi));
-  }
+  WriteTiffMetadata(tiff, image);
   if (pages > 1) {
     TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(tiff, TIFFTAG_PAGENUMBER, page, pages);

@@ -10,6 +10,7 @@
 #include "core/limits.h"
 #include "image_formats.h"
 #include "imaging_test_support.h"
+#include "formats/image_writers.h"
 
 namespace orvalo::imaging::testing {
 namespace {
@@ -61,6 +62,9 @@ const TruncationCase kTruncations[] = {
     {"Pbm", "in.pbm", "-type Bilevel", 0},
     {"SunRaster", "in.ras", "", 0},
     {"SunRasterEncoded", "in.ras", "-compress RLE", 0},
+    {"WebpLossless", "in.webp", "-define webp:lossless=true", 0},
+    {"WebpLossy", "in.webp", "-quality 80", 0},
+    {"WebpAlpha", "in.webp", "-alpha set -channel A -fx 0.5 -define webp:lossless=true", 0},
 };
 
 class Truncated : public ::testing::TestWithParam<TruncationCase> {};
@@ -169,6 +173,16 @@ std::vector<uint8_t> Pgx() { return kPgx; }
 std::vector<uint8_t> Pnm() { return kPnm; }
 std::vector<uint8_t> Sun() { return kSun; }
 
+// 2 x 2 lossless WebP: "RIFF", size, "WEBP", then one "VP8L" chunk.
+std::vector<uint8_t> SmallWebp() {
+  PixelImage image;
+  std::string error;
+  std::vector<uint8_t> bytes;
+  AllocatePixels(image, 2, 2, 24, error);
+  EncodeWebp(image, bytes, error);
+  return bytes;
+}
+
 const Lie kLies[] = {
     {"BmpIsValid", SmallBmp, 1, 0, {}, ""},
     {"BmpTopDownIsValid", SmallBmp, 1, 22, {0xFE, 0xFF, 0xFF, 0xFF}, ""},
@@ -216,6 +230,10 @@ const Lie kLies[] = {
     {"IconNoEntries", SmallIcon, 5, 4, {0, 0}, "Icon: bad icon directory"},
     {"IconHugeImage", SmallIcon, 5, 26, {0xFF, 0xFF, 0xFF, 0x7F}, "Icon: Image too large"},
     {"IconMaskBeyondFile", SmallIcon, 5, 14, {56, 0}, "Icon: Icon: file truncated in the mask"},
+    {"WebpIsValid", SmallWebp, 16, 0, {}, ""},
+    {"WebpRiffBeyondFile", SmallWebp, 16, 4, {0xF0, 0xFF, 0xFF, 0xFF}, "WebP: file truncated"},
+    {"WebpUnknownChunk", SmallWebp, 16, 12, {'V', 'P', '9', 'L'}, "WebP: bad or unsupported header"},
+    {"WebpChunkBeyondRiff", SmallWebp, 16, 16, {0xFF, 0xFF, 0, 0}, "WebP: bad or unsupported header"},
 };
 
 class LyingHeader : public ::testing::TestWithParam<Lie> {};

@@ -146,6 +146,15 @@ CxImage PatternImage(uint32_t width, uint32_t height, uint32_t bpp) {
   return image;
 }
 
+CxImage PalettePatternImage(uint32_t width, uint32_t height) {
+  CxImage image = PatternImage(width, height, 8);
+  for (uint32_t i = 0; i < 256; ++i) {
+    image.SetPaletteColor(static_cast<uint8_t>(i),
+                          ImageColour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 255});
+  }
+  return image;
+}
+
 std::string DataPath(const std::string& name) {
   return std::string(ORVALO_IMAGING_TEST_DATA) + "/" + name;
 }

@@ -50,6 +50,8 @@ int LargestDifference(const CxImage& image, const std::vector<uint8_t>& rgba);
 
 // A small image with the test pattern at the given depth (1, 8 grey, 24, 32).
 CxImage PatternImage(uint32_t width, uint32_t height, uint32_t bpp);
+// The 8-bit pattern with a palette of colours that are not greys.
+CxImage PalettePatternImage(uint32_t width, uint32_t height);
 
 // The folder of fixed test files.
 std::string DataPath(const std::string& name);

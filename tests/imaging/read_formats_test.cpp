@@ -79,6 +79,9 @@ const ReadCase kCases[] = {
     {"SunRasterPalette", Source::kColour, "out.ras", "-colors 30 -type Palette", 8, 0, false},
     {"SunRasterBilevel", Source::kBilevel, "out.ras", "", 1, 0, false},
     {"SunRasterEncoded", Source::kColour, "out.ras", "-compress RLE", 24, 0, false},
+    {"WebpLossless", Source::kColour, "out.webp", "-define webp:lossless=true", 24, 0, false},
+    {"WebpLossy", Source::kColour, "out.webp", "-quality 90", 24, 3, false},
+    {"WebpAlpha", Source::kColour, "out.webp", "-alpha set -channel A -fx 0.6 -define webp:lossless=true", 32, 0, false},
 };
 
 class ReadFormat : public ::testing::TestWithParam<ReadCase> {

@@ -17,13 +17,7 @@ CxImage ImageOf(Depth depth) {
   switch (depth) {
     case Depth::kBilevel: return PatternImage(kWidth, kHeight, 1);
     case Depth::kGrey: return PatternImage(kWidth, kHeight, 8);
-    case Depth::kPalette: {
-      CxImage image = PatternImage(kWidth, kHeight, 8);
-      for (uint32_t i = 0; i < 256; ++i) {
-        image.SetPaletteColor(static_cast<uint8_t>(i), ImageColour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 255});
-      }
-      return image;
-    }
+    case Depth::kPalette: return PalettePatternImage(kWidth, kHeight);
     case Depth::kColour: return PatternImage(kWidth, kHeight, 24);
     case Depth::kAlpha: return PatternImage(kWidth, kHeight, 32);
     case Depth::kSmoothColour: {
@@ -78,6 +72,12 @@ const WriteCase kCases[] = {
     // Greys on the noisy pattern: lossy, but far from a wrong channel.
     {"JpegGrey", "out.jpg", Depth::kGrey, 8, 24, true},
     {"JpegRefusesBilevel", "out.jpg", Depth::kBilevel, 0, 0, false},
+    // WebP holds colour only, losslessly.
+    {"WebpBilevel", "out.webp", Depth::kBilevel, 24, 0, false},
+    {"WebpGrey", "out.webp", Depth::kGrey, 24, 0, false},
+    {"WebpPalette", "out.webp", Depth::kPalette, 24, 0, false},
+    {"WebpColour", "out.webp", Depth::kColour, 24, 0, false},
+    {"WebpAlpha", "out.WEBP", Depth::kAlpha, 32, 0, false},
     {"PbmRefusesColour", "out.pbm", Depth::kColour, 0, 0, false},
     {"UnknownExtension", "out.xyz", Depth::kColour, 0, 0, false},
 };

@@ -1,0 +1,47 @@
+// Turning a page inside its own file format, where that can be done without
+// decoding the pixels: a JPEG is turned in the compressed domain, a PDF page
+// gets a new /Rotate. Other formats are turned by reading the page, turning
+// it with CxImage::RotateQuarter and saving it in the same format.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvalo::imaging {
+
+struct TurnedFile {
+  std::vector<uint8_t> bytes;
+  // False when the file had to be decoded and encoded again, which costs
+  // some quality.
+  bool lossless = false;
+};
+
+// The JPEG file turned by quarter turns clockwise as it is displayed: its
+// EXIF orientation combined with the turn, the tag reset to 1, every other
+// marker kept. Lossless when the image's edge blocks allow the transform;
+// otherwise decoded, turned exactly and encoded at the file's estimated
+// quality with the same header segments. False with a text for a file that is
+// not a readable JPEG or too large for the kit's size limit.
+bool TurnJpegFile(std::span<const uint8_t> jpeg, int turns_clockwise, TurnedFile& turned,
+                  std::string& error);
+
+// The file with page i turned by turns_clockwise[i] quarter turns (one entry
+// per page), written in its own format: a JPEG and a PDF as above; TIFF,
+// PNG, BMP, portable anymap and WebP pages decoded, turned exactly and encoded
+// again without loss, keeping what the format carries (a TIFF's other pages
+// too). When no page turns, the bytes come back unchanged. False with a text
+// for an unreadable file, a format the kit cannot write, or a turn count that
+// is not the page count.
+bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clockwise,
+                   TurnedFile& turned, std::string& error);
+
+// The PDF file with each page's /Rotate increased by 90 degrees times its
+// entry in `turns_clockwise` (one entry per page, modulo 360); content streams
+// and images are copied unchanged. False with a text, and `out` empty, for an
+// encrypted or damaged file or a page count that does not match.
+bool TurnPdfPages(std::span<const uint8_t> pdf, std::span<const int> turns_clockwise,
+                  std::vector<uint8_t>& out, std::string& error);
+
+}  // namespace orvalo::imaging

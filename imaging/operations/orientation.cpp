@@ -1,0 +1,162 @@
+// The eight placements as small 2 x 2 matrices of -1, 0, 1 acting on
+// coordinates measured from the image's centre: that makes composing two of
+// them a matrix product, and turns each back into "transpose, then flips".
+// The pixel loop walks output rows and steps through the source by a fixed
+// byte or bit distance per pixel, so one loop serves all eight placements.
+#include "operations/orientation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvalo::imaging {
+
+namespace {
+
+// Output pixels a side of one tile.
+constexpr uint32_t kTile = 64;
+
+// Row r gives source coordinate r from output coordinates (x, y).
+struct Matrix {
+  int m[2][2];
+};
+
+Matrix ToMatrix(const Placement& p) {
+  Matrix a = p.transpose ? Matrix{{{0, 1}, {1, 0}}} : Matrix{{{1, 0}, {0, 1}}};
+  if (p.flip_x) a.m[0][0] = -a.m[0][0], a.m[0][1] = -a.m[0][1];
+  if (p.flip_y) a.m[1][0] = -a.m[1][0], a.m[1][1] = -a.m[1][1];
+  return a;
+}
+
+Placement FromMatrix(const Matrix& a) {
+  Placement p;
+  p.transpose = a.m[0][0] == 0;
+  p.flip_x = a.m[0][0] + a.m[0][1] < 0;
+  p.flip_y = a.m[1][0] + a.m[1][1] < 0;
+  return p;
+}
+
+// The source pixel of output (x, y), as a start and a step per output x.
+struct SourceWalk {
+  int64_t x0, y0, dx, dy;
+};
+
+SourceWalk WalkFor(const PixelImage& source, const Placement& p, uint32_t out_y) {
+  SourceWalk w{0, 0, 1, 0};
+  if (p.transpose) w = SourceWalk{out_y, 0, 0, 1};
+  else w.y0 = out_y;
+  if (p.flip_x) w.x0 = int64_t{source.width} - 1 - w.x0, w.dx = -w.dx;
+  if (p.flip_y) w.y0 = int64_t{source.height} - 1 - w.y0, w.dy = -w.dy;
+  return w;
+}
+
+void PlaceBitRow(const PixelImage& source, const SourceWalk& w, uint32_t width, uint8_t* out) {
+  int64_t x = w.x0;
+  int64_t y = w.y0;
+  for (uint32_t i = 0; i < width; ++i, x += w.dx, y += w.dy) {
+    const uint8_t byte = source.Row(static_cast<uint32_t>(y))[x >> 3];
+    if ((byte >> (7 - (x & 7))) & 1) out[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
+  }
+}
+
+// Copies `count` pixels of `Bytes` bytes each, from output column `x0` on.
+template <size_t Bytes>
+void PlaceByteRun(const PixelImage& source, const SourceWalk& w, uint32_t x0, uint32_t count,
+                  uint8_t* out_row) {
+  const int64_t stride = static_cast<int64_t>(source.stride);
+  const int64_t step = w.dy * stride + w.dx * static_cast<int64_t>(Bytes);
+  const uint8_t* in = source.pixels.data() + w.y0 * stride + w.x0 * static_cast<int64_t>(Bytes) +
+                      step * x0;
+  uint8_t* out = out_row + size_t{x0} * Bytes;
+  for (uint32_t i = 0; i < count; ++i, in += step, out += Bytes) std::memcpy(out, in, Bytes);
+}
+
+void PlaceByteRun(const PixelImage& source, const SourceWalk& w, uint32_t x0, uint32_t count,
+                  uint8_t* out_row) {
+  switch (source.bpp) {
+    case 8: return PlaceByteRun<1>(source, w, x0, count, out_row);
+    case 24: return PlaceByteRun<3>(source, w, x0, count, out_row);
+    default: return PlaceByteRun<4>(source, w, x0, count, out_row);
+  }
+}
+
+// A transpose reads the source down its columns; square tiles keep the rows
+// a tile touches in the cache while it is filled.
+void PlaceBytes(const PixelImage& source, const Placement& placement, PixelImage& out) {
+  for (uint32_t y0 = 0; y0 < out.height; y0 += kTile) {
+    const uint32_t y1 = std::min(out.height, y0 + kTile);
+    for (uint32_t x0 = 0; x0 < out.width; x0 += kTile) {
+      const uint32_t count = std::min(out.width - x0, kTile);
+      for (uint32_t y = y0; y < y1; ++y) {
+        PlaceByteRun(source, WalkFor(source, placement, y), x0, count, out.Row(y));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Placement QuarterTurnPlacement(int turns_clockwise) {
+  switch (((turns_clockwise % 4) + 4) % 4) {
+    case 1: return Placement{true, false, true};
+    case 2: return Placement{false, true, true};
+    case 3: return Placement{true, true, false};
+    default: return Placement{};
+  }
+}
+
+Placement OrientationPlacement(uint16_t orientation) {
+  switch (orientation) {
+    case 2: return Placement{false, true, false};  // mirrored left to right
+    case 3: return Placement{false, true, true};   // upside down
+    case 4: return Placement{false, false, true};  // mirrored top to bottom
+    case 5: return Placement{true, false, false};  // transposed
+    case 6: return Placement{true, false, true};   // needs a quarter turn clockwise
+    case 7: return Placement{true, true, true};    // transversed
+    case 8: return Placement{true, true, false};   // needs a quarter turn anticlockwise
+    default: return Placement{};
+  }
+}
+
+Placement ComposePlacements(const Placement& first, const Placement& second) {
+  // source = A_first * intermediate, intermediate = A_second * output.
+  const Matrix a = ToMatrix(first);
+  const Matrix b = ToMatrix(second);
+  Matrix c{};
+  for (int r = 0; r < 2; ++r) {
+    for (int k = 0; k < 2; ++k) c.m[r][k] = a.m[r][0] * b.m[0][k] + a.m[r][1] * b.m[1][k];
+  }
+  return FromMatrix(c);
+}
+
+bool PlacePixels(const PixelImage& source, const Placement& placement, PixelImage& placed,
+                 std::string& error) {
+  PixelImage out;
+  const uint32_t width = placement.transpose ? source.height : source.width;
+  const uint32_t height = placement.transpose ? source.width : source.height;
+  if (!AllocatePixels(out, width, height, source.bpp, error)) return false;
+  if (source.bpp == 1) {
+    for (uint32_t y = 0; y < height; ++y) {
+      PlaceBitRow(source, WalkFor(source, placement, y), width, out.Row(y));
+    }
+  } else {
+    PlaceBytes(source, placement, out);
+  }
+  out.palette = source.palette;
+  out.trans_index = source.trans_index;
+  out.page_count = source.page_count;
+  out.format = source.format;
+  out.metadata = source.metadata;
+  out.xdpi = placement.transpose ? source.ydpi : source.xdpi;
+  out.ydpi = placement.transpose ? source.xdpi : source.ydpi;
+  placed = std::move(out);
+  return true;
+}
+
+bool ApplyOrientationTag(PixelImage& image, uint16_t orientation, std::string& error) {
+  const Placement placement = OrientationPlacement(orientation);
+  if (placement != Placement{} && !PlacePixels(image, placement, image, error)) return false;
+  image.metadata.orientation = placement == Placement{} ? 1 : orientation;
+  return true;
+}
+
+}  // namespace orvalo::imaging
