@@ -65,12 +65,12 @@ fs::path Absolute(const std::string& path) {
   return fs::absolute(path, ignored).lexically_normal();
 }
 
-// The deepest folder that holds every input's anchor.
+// The deepest folder that holds every anchor of an input to be read.
 fs::path CommonFolder(const std::vector<InputFile>& inputs) {
   std::optional<fs::path> common;
   const std::string* previous = nullptr;
   for (const InputFile& input : inputs) {
-    if (previous != nullptr && *previous == input.anchor) continue;
+    if (!input.refusal.empty() || (previous != nullptr && *previous == input.anchor)) continue;
     previous = &input.anchor;
     const fs::path anchor = Absolute(input.anchor);
     if (!common) {

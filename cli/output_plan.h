@@ -31,8 +31,9 @@ std::string WriteRefusal(const std::string& output);
 // when it cannot be made or is not a folder.
 bool PrepareOutputFolder(const std::string& folder, std::string& error);
 
-// With -d, an input's output is its path below the inputs' deepest common
-// folder (the folder that holds a named file, or a walked folder itself),
+// With -d, an input's output is its path below the deepest folder common to
+// the inputs that are read (the folder that holds a named file, or a walked
+// folder itself),
 // put below the output folder, so equal names in different folders never meet.
 std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<InputFile>& inputs);
 

@@ -209,6 +209,7 @@ TEST_P(CliOverwrite, OnlyInPlaceReplacesAnInputAndOnlyItsOwn) {
   } else {
     EXPECT_TRUE(ReadBytes(*this / "sideways.tif") == original) << "sideways.tif was replaced";
   }
+  EXPECT_TRUE(fs::is_symlink(*this / "link.tif")) << "a link was replaced by a file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         OverwriteCase{{"sideways.tif", "-o", "./sideways.tif", "--in-place"}, 0, nullptr, true},
         OverwriteCase{{"--in-place", "sideways.tif"}, 0, nullptr, true},
         OverwriteCase{{"sideways.tif", "-d", ".", "--in-place"}, 0, nullptr, true},
+        // A link is written through, to the file it points to.
+        OverwriteCase{{"--in-place", "link.tif"}, 0, nullptr, true},
         // Another input is never replaced, and one file is never written twice.
         OverwriteCase{{"sideways.tif", "copy/sideways.tif", "-d", "copy", "--in-place"},
                       1,
