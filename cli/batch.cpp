@@ -68,7 +68,14 @@ std::string WritePages(const std::string& output, const std::string& format,
 std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan, const PageTask& task) {
   const PlannedFile& file = plan[task.file];
   try {
+    // Checked before and after the read: a file replaced or rewritten
+    // meanwhile would mix pages of two files into one output.
+    const bool unchanged_before = IsSameFile(file.source, file.identity);
     PageOutcome outcome = CorrectFilePage(file.source, task.page, !file.output.empty());
+    if (!unchanged_before || !IsSameFile(file.source, file.identity)) {
+      outcome = PageOutcome{};
+      outcome.error = "the file changed during the run (replaced or rewritten)";
+    }
     if (outcome.error.empty() && outcome.page_count == 1 && !file.output.empty()) {
       outcome.write_error = WritePages(file.output, file.format, {&outcome.page});
       outcome.written = true;

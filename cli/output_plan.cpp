@@ -41,6 +41,13 @@ std::optional<FileKey> ExistingFile(const std::string& path, struct stat* status
   return FileKey{info.st_dev, info.st_ino, {}};
 }
 
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino, status.st_size,
+                      int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 std::string FolderOf(const std::string& path) {
   const fs::path name(path);
   return name.has_parent_path() ? name.parent_path().string() : ".";
@@ -167,11 +174,17 @@ bool PrepareOutputFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
+bool IsSameFile(const std::string& path, const FileIdentity& identity) {
+  return IdentityOf(path) == identity;
+}
+
 std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<InputFile>& inputs) {
   std::map<FileKey, size_t> input_keys;
+  std::vector<std::optional<FileIdentity>> identities(inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {
     if (!inputs[i].refusal.empty()) continue;
-    if (std::optional<FileKey> key = ExistingFile(inputs[i].source)) input_keys.emplace(*key, i);
+    identities[i] = IdentityOf(inputs[i].source);
+    if (identities[i]) input_keys.emplace(FileKey{identities[i]->device, identities[i]->inode, {}}, i);
   }
   const fs::path common = options.output_dir.empty() ? fs::path() : CommonFolder(inputs);
   const bool to_stdout = options.output == STANDARD_STREAM;
@@ -182,8 +195,13 @@ std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<I
   for (size_t i = 0; i < inputs.size(); ++i) {
     const InputFile& input = inputs[i];
     PlannedFile& file = plan.emplace_back(
-        PlannedFile{input.name, input.source, {}, options.format, input.refusal, false});
+        PlannedFile{input.name, input.source, {}, options.format, input.refusal, false, {}});
     if (!file.refusal.empty()) continue;
+    if (!identities[i]) {
+      file.refusal = "cannot open: it is gone";
+      continue;
+    }
+    file.identity = *identities[i];
     file.output = OutputName(options, input, common);
     if (file.output.empty() || to_stdout) continue;
     file.refusal = checks.FormatRefusal(file.output);

@@ -6,6 +6,9 @@
 // "./a.tif" and a link to it are one file.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,20 @@
 
 namespace orvalo::cli {
 
+// An input as it was when planned. Its pages are read one by one, by
+// different workers, so each read checks that the file is still this one.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified_ns = 0;
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// False when the path no longer names the file with that identity.
+bool IsSameFile(const std::string& path, const FileIdentity& identity);
+
 struct PlannedFile {
   std::string input;    // as reported
   std::string source;   // what a worker opens
@@ -21,6 +38,7 @@ struct PlannedFile {
   std::string format;   // the extension that names the format for standard output
   std::string refusal;  // why the file is not corrected at all; empty if it is
   bool skipped = false; // its output is newer than it, and --skip-existing was given
+  FileIdentity identity;
 };
 
 // Why the imaging kit cannot write a corrected (1-bit) page under this name,

@@ -91,6 +91,21 @@ TEST_F(CliReliability, APageOverItsTimeLimitFailsAndTheBatchGoesOn) {
   EXPECT_EQ(FolderNames(*this / "out"), (std::vector<std::string>{"sideways.tif", "upright.tif"}));
 }
 
+TEST_F(CliReliability, AFileReplacedDuringTheRunFailsInsteadOfMixingPages) {
+  const CxImage slow = LoadPage(SlowPage());
+  const CxImage sideways = LoadPage(*this / "sideways.tif");
+  std::string error;
+  ASSERT_TRUE(CxImage::SaveTiffPages(*this / "two.tif", {&slow, &sideways}, error)) << error;
+  // Replaced while one worker is on the long first page.
+  const ToolRun run = RunShell(
+      "$ORVALO two.tif -o out.tif -j 1 & pid=$!; sleep 1; cp multi.tif new.tif; "
+      "mv new.tif two.tif; wait $pid",
+      folder_.Path(""));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("failed: the file changed during the run"));
+  EXPECT_FALSE(fs::exists(*this / "out.tif"));
+}
+
 // SIGINT (Ctrl-C) and SIGTERM sent to the whole run before any page is
 // written, and after a few: every file left is a finished output.
 TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {
