@@ -25,6 +25,7 @@ struct FileState {
   FileResult result;
   std::string format;  // the extension that names the format for standard output
   uint32_t pages_done = 0;
+  uint64_t held_pixels = 0;  // of the corrected pages waiting to be written
   bool done = false;
   bool reported = false;
 };
@@ -91,11 +92,11 @@ std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan, const Pag
 
 class Batch {
  public:
-  Batch(const std::vector<PlannedFile>& plan, uint32_t jobs, uint32_t page_time_limit_ms,
-        BatchObserver& observer)
-      : pool_(jobs, page_time_limit_ms,
+  Batch(const std::vector<PlannedFile>& plan, const BatchLimits& limits, BatchObserver& observer)
+      : pool_(limits.jobs, limits.page_time_limit_ms,
               [&plan](const PageTask& task) { return CorrectTask(plan, task); }),
-        observer_(observer) {
+        observer_(observer),
+        file_pixel_limit_(limits.file_pixel_limit) {
     for (const PlannedFile& planned : plan) {
       FileState& file = files_.emplace_back();
       file.result.input = planned.input;
@@ -121,11 +122,16 @@ class Batch {
       if (!pool_.Busy()) continue;
       FinishedTask finished = pool_.WaitForOne();
       PageOutcome outcome;
-      if (!finished.failure.empty()) {
-        outcome.error = finished.failure;
-      } else if (!DecodeOutcome(finished.result, outcome)) {
+      try {
+        if (!finished.failure.empty()) {
+          outcome.error = finished.failure;
+        } else if (!DecodeOutcome(finished.result, outcome)) {
+          outcome = PageOutcome{};
+          outcome.error = "a worker process sent a garbled result";
+        }
+      } catch (const std::bad_alloc&) {
         outcome = PageOutcome{};
-        outcome.error = "a worker process sent a garbled result";
+        outcome.error = "memory ran short for the corrected page";
       }
       Accept(finished.task, std::move(outcome));
     }
@@ -154,7 +160,17 @@ class Batch {
     FileState& file = files_[task.file];
     if (task.page == 0) LearnPageCount(task.file, outcome.page_count);
     ++(outcome.error.empty() ? progress_.pages_done : progress_.pages_failed);
-    if (task.page < file.result.pages.size()) file.result.pages[task.page] = std::move(outcome);
+    if (task.page < file.result.pages.size()) {
+      const PageReport& report = outcome.page.report;
+      if (!outcome.page.dib.empty()) {
+        file.held_pixels += uint64_t{report.output_width} * report.output_height;
+      }
+      file.result.pages[task.page] = std::move(outcome);
+      if (file.held_pixels > file_pixel_limit_ && file.result.failure.empty()) {
+        GiveUp(task.file);
+      }
+      if (!file.result.failure.empty()) file.result.pages[task.page].page.dib = {};
+    }
     if (++file.pages_done == file.result.pages.size()) Finish(file);
     Report();
     observer_.Progress(progress_);
@@ -176,6 +192,20 @@ class Batch {
     for (uint32_t page = count; page-- > 1;) queue_.push_front({index, page});
   }
 
+  // The file's pages would take more memory than a file may: it fails as a
+  // whole, its held pages are let go and its queued pages are not read.
+  void GiveUp(uint32_t index) {
+    FileState& file = files_[index];
+    file.result.failure = "its pages come to more than " +
+                          std::to_string(file_pixel_limit_ / 1000000) +
+                          " megapixels (--max-file-megapixels), too many to hold until it is "
+                          "written";
+    for (PageOutcome& page : file.result.pages) page.page.dib = {};
+    const size_t queued = queue_.size();
+    std::erase_if(queue_, [index](const PageTask& task) { return task.file == index; });
+    file.pages_done += static_cast<uint32_t>(queued - queue_.size());
+  }
+
   void Finish(FileState& file) {
     file.done = true;
     ++progress_.files_done;
@@ -187,7 +217,11 @@ class Batch {
       if (!result.pages[0].written) {
         std::vector<const CorrectedPage*> pages;
         for (const PageOutcome& page : result.pages) pages.push_back(&page.page);
-        error = WritePages(result.output, file.format, pages);
+        try {
+          error = WritePages(result.output, file.format, pages);
+        } catch (const std::bad_alloc&) {
+          error = "memory ran short";
+        }
       }
       if (!error.empty()) result.failure = "cannot write " + result.output + ": " + error;
     }
@@ -214,13 +248,14 @@ class Batch {
   std::deque<PageTask> queue_;
   size_t next_report_ = 0;
   BatchProgress progress_;
+  uint64_t file_pixel_limit_;
 };
 
 }  // namespace
 
-void RunBatch(const std::vector<PlannedFile>& plan, uint32_t jobs, uint32_t page_time_limit_ms,
+void RunBatch(const std::vector<PlannedFile>& plan, const BatchLimits& limits,
               BatchObserver& observer) {
-  Batch batch(plan, jobs, page_time_limit_ms, observer);
+  Batch batch(plan, limits, observer);
   batch.Run();
 }
 

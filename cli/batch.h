@@ -43,9 +43,15 @@ class BatchObserver {
   virtual void Progress(const BatchProgress& progress) = 0;
 };
 
-// Corrects every planned file with up to `jobs` worker processes; a page
-// that takes longer than `page_time_limit_ms` (0: no limit) fails.
-void RunBatch(const std::vector<PlannedFile>& plan, uint32_t jobs, uint32_t page_time_limit_ms,
+struct BatchLimits {
+  uint32_t jobs = 1;                // worker processes
+  uint32_t page_time_limit_ms = 0;  // a page that takes longer fails; 0: no limit
+  // The corrected pages of a file are held until the file is written; a file
+  // whose pages come to more pixels than this fails as a whole.
+  uint64_t file_pixel_limit = 0;
+};
+
+void RunBatch(const std::vector<PlannedFile>& plan, const BatchLimits& limits,
               BatchObserver& observer);
 
 }  // namespace orvalo::cli

@@ -115,9 +115,10 @@ int main(int argc, char** argv) {
   const bool batch = inputs.files().size() > 1 || !options.output_dir.empty();
   Printer printer({options.json, options.blocks}, to_stdout ? stderr : stdout,
                   batch && isatty(STDERR_FILENO));
-  cli::RunBatch(cli::PlanOutputs(options, inputs.files()),
-                options.jobs == 0 ? DefaultJobs() : options.jobs,
-                options.page_timeout_seconds * 1000, printer);
+  const cli::BatchLimits limits{options.jobs == 0 ? DefaultJobs() : options.jobs,
+                                options.page_timeout_seconds * 1000,
+                                uint64_t{options.file_megapixels} * 1000000};
+  cli::RunBatch(cli::PlanOutputs(options, inputs.files()), limits, printer);
   const cli::Tally& tally = printer.Finish();
   if (batch) std::fputs(cli::SummaryLine(inputs.files().size(), tally).c_str(), stderr);
   return tally.failed == 0 ? cli::EXIT_ALL_DONE : cli::EXIT_SOME_FAILED;

@@ -28,6 +28,7 @@ enum Key : int {
   kJson,
   kBlocks,
   kPageTimeout,
+  kFileMegapixels,
 };
 
 struct OptionSpec {
@@ -64,6 +65,9 @@ constexpr OptionSpec kOptions[] = {
      "run on)"},
     {kPageTimeout, "page-timeout", "SECONDS",
      "fail a page that takes longer than SECONDS, and go on (default: 300; 0: no limit)"},
+    {kFileMegapixels, "max-file-megapixels", "N",
+     "fail a multi-page file whose corrected pages come to more than N million pixels "
+     "(default: 4096)"},
     {'h', "help", nullptr, "print this help and exit"},
     {'V', "version", nullptr, "print the version and exit"},
 };
@@ -218,15 +222,20 @@ std::string Apply(int key, std::string_view value, Options& options) {
       }
       return set_once(options.format);
     case 'j':
-    case kPageTimeout: {
-      const uint32_t low = key == 'j' ? 1 : 0;
-      const uint32_t high = key == 'j' ? MAX_JOBS : MAX_PAGE_TIMEOUT_SECONDS;
+    case kPageTimeout:
+    case kFileMegapixels: {
+      const uint32_t low = key == kPageTimeout ? 0 : 1;
+      const uint32_t high = key == 'j'            ? MAX_JOBS
+                            : key == kPageTimeout ? MAX_PAGE_TIMEOUT_SECONDS
+                                                  : MAX_FILE_MEGAPIXELS;
       const std::optional<uint32_t> number = ParseNumber(value, low, high);
       if (!number) {
         return shown + " takes a whole number from " + std::to_string(low) + " to " +
                std::to_string(high) + ", not '" + std::string(value) + "'";
       }
-      (key == 'j' ? options.jobs : options.page_timeout_seconds) = *number;
+      (key == 'j'            ? options.jobs
+       : key == kPageTimeout ? options.page_timeout_seconds
+                             : options.file_megapixels) = *number;
       return {};
     }
     case kInPlace:

@@ -22,6 +22,11 @@ constexpr uint32_t MAX_JOBS = 256;
 constexpr uint32_t DEFAULT_PAGE_TIMEOUT_SECONDS = 300;
 constexpr uint32_t MAX_PAGE_TIMEOUT_SECONDS = 86400;
 
+// The pixels the corrected pages of one file may come to, in millions: 4096
+// megapixels are 512 MiB of 1-bit pages, held until the file is written.
+constexpr uint32_t DEFAULT_FILE_MEGAPIXELS = 4096;
+constexpr uint32_t MAX_FILE_MEGAPIXELS = 1u << 20;
+
 // The name that stands for standard input (as INPUT, --files-from) or
 // standard output (as -o).
 inline constexpr const char* STANDARD_STREAM = "-";
@@ -40,6 +45,7 @@ struct Options {
   bool blocks = false;              // --blocks: the block list in each JSON record
   uint32_t jobs = 0;                // 0: one worker process per usable processor
   uint32_t page_timeout_seconds = DEFAULT_PAGE_TIMEOUT_SECONDS;  // 0: no limit
+  uint32_t file_megapixels = DEFAULT_FILE_MEGAPIXELS;
   bool help = false;
   bool version = false;
 };

@@ -106,6 +106,18 @@ TEST_F(CliReliability, AFileReplacedDuringTheRunFailsInsteadOfMixingPages) {
   EXPECT_FALSE(fs::exists(*this / "out.tif"));
 }
 
+TEST_F(CliReliability, AMultiPageFileOverThePixelBoundFailsAloneAndCleanly) {
+  // multi.tif holds three pages of about 2 megapixels each.
+  const ToolRun run = Run({"multi.tif", "sideways.tif", "-d", "out", "--max-file-megapixels", "3"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("multi.tif: failed: its pages come to more than 3 megapixels"));
+  EXPECT_EQ(run.out, "sideways.tif: turned\n");
+  EXPECT_EQ(FolderNames(*this / "out"), std::vector<std::string>{"sideways.tif"});
+  const ToolRun within = Run({"multi.tif", "-o", "out.tif", "--max-file-megapixels", "7"});
+  EXPECT_EQ(within.exit_code, 0) << within.err;
+  EXPECT_EQ(LoadPage(*this / "out.tif").GetNumPages(), 3u);
+}
+
 // SIGINT (Ctrl-C) and SIGTERM sent to the whole run before any page is
 // written, and after a few: every file left is a finished output.
 TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {
