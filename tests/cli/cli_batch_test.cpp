@@ -301,6 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"upright.tif", "-o", "-"}, 2, "", "-o - needs --format"},
         CommandLineCase{{"-", "-d", "out"}, 2, "", "no name to write under -d"},
         CommandLineCase{{"."}, 1, "", ".: failed: it is a folder (-r walks folders)"},
+        // A missing output folder is found before the page is read.
+        CommandLineCase{{"upright.tif", "-o", "nowhere/out.tif"}, 1, "",
+                        "upright.tif: failed: cannot write nowhere/out.tif: No such file"},
         CommandLineCase{{"upright.tif", "--page-timeout", "-1"}, 2, "", "--page-timeout takes"}));
 
 TEST_F(Cli, HelpFitsEightyColumnsAndListsTheManPagesOptions) {
