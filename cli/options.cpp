@@ -328,13 +328,13 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   opterr = 0;  // the errors are ours to word
   optind = 0;  // 0, not 1: getopt_long starts afresh
   for (;;) {
-    const int previous = optind;
     const int key = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr);
     if (key == -1) break;
-    // The argument at fault: the one getopt_long has just stepped past.
-    const std::string_view argument = argv[std::max(optind - 1, std::max(previous, 1))];
     if (key == '?' || key == ':') {
-      const bool is_long = argument.starts_with("--");
+      // A long option is the argument getopt_long has just stepped past; a
+      // short one may sit inside a bundle, so only its letter is known.
+      const std::string_view argument = argv[std::max(optind - 1, 1)];
+      const bool is_long = optopt == 0 || argument.starts_with("--");
       if (key == ':') {
         const OptionSpec* option = FindKey(optopt);
         parsed.error = (option != nullptr ? ShownName(*option) : std::string(argument)) +
