@@ -3,8 +3,8 @@
 // that a multi-page file is spread over the workers and finished before later
 // files begin. A file of one page is written by the worker that corrected
 // it; the pages of a longer file come back to be written together, and stay
-// in memory only until then. A file's report waits only for the files
-// before it.
+// in memory only until then, up to a bound on their pixels. A file's report
+// waits only for the files before it.
 #include "batch.h"
 
 #include <unistd.h>

@@ -64,8 +64,7 @@ bool LooksLikeImage(const std::string& path) {
   std::array<uint8_t, kSignatureBytes> head{};
   const ssize_t got = read(fd, head.data(), head.size());
   close(fd);
-  return got > 0 &&
-         imaging::FormatCodeForContents({head.data(), static_cast<size_t>(got)}) != 0;
+  return got > 0 && imaging::FormatCodeForContents({head.data(), static_cast<size_t>(got)}) != 0;
 }
 
 // The names of a folder's entries, hidden ones left out, in byte order.
@@ -111,8 +110,8 @@ void InputList::Walk(const std::string& folder, const std::string& anchor, Folde
     if (S_ISDIR(status.st_mode)) {
       const std::pair<dev_t, ino_t> identity{status.st_dev, status.st_ino};
       if (std::find(above.begin(), above.end(), identity) != above.end()) {
-        files_.push_back({path, path, anchor,
-                          "a symbolic link loop: the folder leads back to one above it"});
+        files_.push_back(
+            {path, path, anchor, "a symbolic link loop: the folder leads back to one above it"});
         continue;
       }
       above.push_back(identity);
@@ -165,8 +164,8 @@ bool InputList::CopyStandardInput(std::string& error) {
       return false;
     }
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(standard_input_copy_, chunk.data() + done,
-                                static_cast<size_t>(got - done));
+      const ssize_t put =
+          write(standard_input_copy_, chunk.data() + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) {
         error = SystemError("cannot keep standard input");
@@ -176,8 +175,8 @@ bool InputList::CopyStandardInput(std::string& error) {
     }
   }
   // Workers are forks: the name reaches the same open file in each of them.
-  files_.push_back({STANDARD_STREAM, "/proc/self/fd/" + std::to_string(standard_input_copy_),
-                    ".", {}});
+  files_.push_back(
+      {STANDARD_STREAM, "/proc/self/fd/" + std::to_string(standard_input_copy_), ".", {}});
   return true;
 }
 

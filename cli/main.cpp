@@ -71,8 +71,7 @@ uint32_t DefaultJobs() {
   const int count = sched_getaffinity(0, sizeof usable, &usable) == 0
                         ? CPU_COUNT(&usable)
                         : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp<uint32_t>(static_cast<uint32_t>(std::max(count, 1)), 1,
-                              orvalo::cli::MAX_JOBS);
+  return std::clamp<uint32_t>(static_cast<uint32_t>(std::max(count, 1)), 1, orvalo::cli::MAX_JOBS);
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ enum Key : int {
 };
 
 struct OptionSpec {
-  int key;                // the short name's character, or a Key
+  int key;  // the short name's character, or a Key
   const char* long_name;
-  const char* value;      // the value's name in the help, null for a flag
+  const char* value;  // the value's name in the help, null for a flag
   const char* help;
 };
 
@@ -54,7 +54,8 @@ constexpr OptionSpec kOptions[] = {
      "allow an output to replace its own input; without -o or -d, replace every input"},
     {'r', "recursive", nullptr,
      "walk the folders among the inputs for images (hidden files only when named)"},
-    {kFilesFrom, "files-from", "FILE", "read more inputs from FILE, one a line (- for standard input)"},
+    {kFilesFrom, "files-from", "FILE",
+     "read more inputs from FILE, one a line (- for standard input)"},
     {'0', "null", nullptr, "the names in --files-from end with NUL bytes, not newlines"},
     {kSkipExisting, "skip-existing", nullptr,
      "leave an input whose output exists and is newer than it; report it as skipped"},
@@ -137,8 +138,9 @@ std::string OptionLine(const OptionSpec& option) {
                                        : std::string("      ");
   names += std::string("--") + option.long_name;
   if (option.value != nullptr) names += std::string(" ") + option.value;
-  if (names.size() + 2 > kHelpColumn) return names + "\n" + std::string(kHelpColumn, ' ') +
-                                             Wrapped(option.help, kHelpColumn, kHelpColumn);
+  if (names.size() + 2 > kHelpColumn)
+    return names + "\n" + std::string(kHelpColumn, ' ') +
+           Wrapped(option.help, kHelpColumn, kHelpColumn);
   return names + std::string(kHelpColumn - names.size(), ' ') +
          Wrapped(option.help, kHelpColumn, kHelpColumn);
 }
@@ -284,8 +286,8 @@ std::string CheckCombination(const Options& options) {
   }
   if (options.null_separated && options.files_from.empty()) return "-0 goes with --files-from";
   if (options.blocks && !options.json) return "--blocks goes with --json";
-  const auto stdin_inputs = std::count(options.inputs.begin(), options.inputs.end(),
-                                       std::string(STANDARD_STREAM));
+  const auto stdin_inputs =
+      std::count(options.inputs.begin(), options.inputs.end(), std::string(STANDARD_STREAM));
   if (stdin_inputs + (options.files_from == STANDARD_STREAM ? 1 : 0) > 1) {
     return "standard input can be read only once";
   }
@@ -337,8 +339,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
       const bool is_long = optopt == 0 || argument.starts_with("--");
       if (key == ':') {
         const OptionSpec* option = FindKey(optopt);
-        parsed.error = (option != nullptr ? ShownName(*option) : std::string(argument)) +
-                       " needs a value";
+        parsed.error =
+            (option != nullptr ? ShownName(*option) : std::string(argument)) + " needs a value";
       } else if (is_long) {
         parsed.error = UnknownLongOption(argument);
       } else {

@@ -184,7 +184,8 @@ std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<I
   for (size_t i = 0; i < inputs.size(); ++i) {
     if (!inputs[i].refusal.empty()) continue;
     identities[i] = IdentityOf(inputs[i].source);
-    if (identities[i]) input_keys.emplace(FileKey{identities[i]->device, identities[i]->inode, {}}, i);
+    if (identities[i])
+      input_keys.emplace(FileKey{identities[i]->device, identities[i]->inode, {}}, i);
   }
   const fs::path common = options.output_dir.empty() ? fs::path() : CommonFolder(inputs);
   const bool to_stdout = options.output == STANDARD_STREAM;
@@ -209,8 +210,8 @@ std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<I
     const std::optional<FileKey> key = OutputKey(file.output);
     if (!file.refusal.empty() || !key) continue;
     if (const auto earlier = output_keys.find(*key); earlier != output_keys.end()) {
-      file.refusal = "its output " + file.output + " is also the output of " +
-                     inputs[earlier->second].name;
+      file.refusal =
+          "its output " + file.output + " is also the output of " + inputs[earlier->second].name;
     } else if (const auto named = input_keys.find(*key); named != input_keys.end()) {
       if (named->second != i) {
         file.refusal = "its output " + file.output + " is the input " + inputs[named->second].name;

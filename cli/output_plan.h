@@ -32,12 +32,12 @@ struct FileIdentity {
 bool IsSameFile(const std::string& path, const FileIdentity& identity);
 
 struct PlannedFile {
-  std::string input;    // as reported
-  std::string source;   // what a worker opens
-  std::string output;   // empty: report only; "-": standard output
-  std::string format;   // the extension that names the format for standard output
-  std::string refusal;  // why the file is not corrected at all; empty if it is
-  bool skipped = false; // its output is newer than it, and --skip-existing was given
+  std::string input;     // as reported
+  std::string source;    // what a worker opens
+  std::string output;    // empty: report only; "-": standard output
+  std::string format;    // the extension that names the format for standard output
+  std::string refusal;   // why the file is not corrected at all; empty if it is
+  bool skipped = false;  // its output is newer than it, and --skip-existing was given
   FileIdentity identity;
 };
 

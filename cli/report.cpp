@@ -36,11 +36,10 @@ std::string JsonName(const char* field, const std::string& name) {
 // The fields every record starts with.
 std::string RecordHead(const FileResult& file, size_t page_index, const char* status,
                        bool written) {
-  std::string head = "{\"version\":" + std::to_string(JSON_RECORD_VERSION) + "," +
-                     JsonName("file", file.input) + ",\"page\":" +
-                     (page_index == SIZE_MAX ? "null" : std::to_string(page_index + 1)) +
-                     ",\"pages\":" + std::to_string(file.page_count) + ",\"status\":\"" + status +
-                     "\",";
+  std::string head =
+      "{\"version\":" + std::to_string(JSON_RECORD_VERSION) + "," + JsonName("file", file.input) +
+      ",\"page\":" + (page_index == SIZE_MAX ? "null" : std::to_string(page_index + 1)) +
+      ",\"pages\":" + std::to_string(file.page_count) + ",\"status\":\"" + status + "\",";
   head += written && !file.output.empty() ? JsonName("output", file.output) : "\"output\":null";
   return head;
 }
@@ -104,9 +103,9 @@ std::vector<ReportLine> FileReport(const FileResult& file, ReportStyle style, Ta
       continue;
     }
     ++(report.landscape ? tally.turned : tally.kept);
-    lines.push_back({false, style.json ? PageRecord(file, k, written, style)
-                                       : PageLabel(file, k) +
-                                             (report.landscape ? ": turned\n" : ": kept\n")});
+    lines.push_back(
+        {false, style.json ? PageRecord(file, k, written, style)
+                           : PageLabel(file, k) + (report.landscape ? ": turned\n" : ": kept\n")});
   }
   return lines;
 }

@@ -54,7 +54,6 @@ mode_t ReplacementMode(const std::string& path) {
   return kNewFileMode;
 }
 
-
 // Temporary files are named short, so that a target whose own name is near
 // the file system's limit can still be written beside it.
 constexpr char kTemporaryPrefix[] = ".orvalo-";
@@ -139,8 +138,7 @@ Written WriteUnnamed(int directory, const std::string& target, std::span<const u
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     const std::string temporary = TemporaryName();
     if (linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return Install(directory, temporary, target, error) ? Written::kDone
-                                                                 : Written::kFailed;
+      return Install(directory, temporary, target, error) ? Written::kDone : Written::kFailed;
     }
     if (errno != EEXIST) return Written::kUnsupported;
   }

@@ -57,9 +57,9 @@ TEST_F(Cli, StandardInputAndOutputCarryAnImageThroughAPipe) {
 
 struct FilesFromCase {
   const char* label;
-  std::string list;                 // written to the file "list"
-  std::vector<std::string> extra;   // arguments besides --files-from list -d out
-  std::vector<std::string> written; // below out/
+  std::string list;                  // written to the file "list"
+  std::vector<std::string> extra;    // arguments besides --files-from list -d out
+  std::vector<std::string> written;  // below out/
   int exit_code;
 };
 
@@ -78,7 +78,7 @@ TEST_P(CliFilesFrom, WritesEveryListedFileUnderItsOwnPath) {
   EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.err;
   EXPECT_EQ(TreeNames(*this / "out"), GetParam().written);
   for (const std::string& name : GetParam().written) {
-    const std::string source = name.find("sideways") != std::string::npos ? "sideways.tif"
+    const std::string source = name.find("sideways") != std::string::npos  ? "sideways.tif"
                                : name.find("upright") != std::string::npos ? "upright.tif"
                                                                            : "sideways.tif";
     EXPECT_TRUE(PbmOf(LoadPage(*this / "out" / name)) == PbmOf(CorrectWithExports(*this / source)))
@@ -86,15 +86,23 @@ TEST_P(CliFilesFrom, WritesEveryListedFileUnderItsOwnPath) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, CliFilesFrom,
-    ::testing::Values(
-        FilesFromCase{"SpacesInLines", "with space/a b.tif\nupright.tif\n", {},
-                      {"upright.tif", "with space/a b.tif"}, 0},
-        FilesFromCase{"NewlineInANulList", std::string("new\nline.tif\0upright.tif\0", 25),
-                      {"-0"}, {"new\nline.tif", "upright.tif"}, 0},
-        FilesFromCase{"MissingAmongGood", "sideways.tif\nmissing.tif\n\nupright.tif", {},
-                      {"sideways.tif", "upright.tif"}, 1}));
+INSTANTIATE_TEST_SUITE_P(Lists, CliFilesFrom,
+                         ::testing::Values(FilesFromCase{"SpacesInLines",
+                                                         "with space/a b.tif\nupright.tif\n",
+                                                         {},
+                                                         {"upright.tif", "with space/a b.tif"},
+                                                         0},
+                                           FilesFromCase{
+                                               "NewlineInANulList",
+                                               std::string("new\nline.tif\0upright.tif\0", 25),
+                                               {"-0"},
+                                               {"new\nline.tif", "upright.tif"},
+                                               0},
+                                           FilesFromCase{"MissingAmongGood",
+                                                         "sideways.tif\nmissing.tif\n\nupright.tif",
+                                                         {},
+                                                         {"sideways.tif", "upright.tif"},
+                                                         1}));
 
 // --- Trees --------------------------------------------------------------------
 
@@ -123,7 +131,8 @@ class CliTree : public Cli {
   }
   void ExpectCorrected(const fs::path& folder, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      EXPECT_TRUE(PbmOf(LoadPage(folder / name)) == PbmOf(CorrectWithExports(*this / SourceOf(name))))
+      EXPECT_TRUE(PbmOf(LoadPage(folder / name)) ==
+                  PbmOf(CorrectWithExports(*this / SourceOf(name))))
           << name;
     }
   }
@@ -135,8 +144,8 @@ TEST_F(CliTree, RecursiveRunMirrorsTheTreeAndReportsALinkLoop) {
   const ToolRun run = Run({"-r", "scans", "-d", "upright", "-j", "2", "--format", "tif"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, ::testing::StartsWith("scans/a/2/up: failed: a symbolic link loop"));
-  const std::vector<std::string> pages{"0001.tif", "a/1/0001.tif", "a/2/0001.tif",
-                                       "a/page.tif", "b/0001.tif"};
+  const std::vector<std::string> pages{"0001.tif", "a/1/0001.tif", "a/2/0001.tif", "a/page.tif",
+                                       "b/0001.tif"};
   EXPECT_EQ(TreeNames(*this / "upright"), pages) << run.err;
   ExpectCorrected(*this / "upright", pages);
   EXPECT_EQ(Lines(run.out).size(), pages.size()) << run.out;
@@ -153,19 +162,22 @@ TEST_F(CliTree, AListFromFindIsResumedWithSkipExistingAndPrintsOnlyJson) {
   EXPECT_EQ(TreeNames(*this / "upright"), pages);
   ExpectCorrected(*this / "upright", pages);
   fs::remove(*this / "upright/a/2/0001.tif");
-  const ToolRun again = RunShell(command + " | python3 -c '" R"(
+  const ToolRun again = RunShell(command +
+                                     " | python3 -c '"
+                                     R"(
 import json, sys
 for line in sys.stdin:
     record = json.loads(line)
-    print(record["status"], record["output"]))" "'",
+    print(record["status"], record["output"]))"
+                                     "'",
                                  folder_.Path(""));
   EXPECT_EQ(again.exit_code, 0) << again.err;
   std::vector<std::string> statuses = Lines(again.out);
   std::sort(statuses.begin(), statuses.end());
-  EXPECT_EQ(statuses, (std::vector<std::string>{
-                          "skipped upright/0001.tif", "skipped upright/a/1/0001.tif",
-                          "skipped upright/b/.hidden.tif", "skipped upright/b/0001.tif",
-                          "turned upright/a/2/0001.tif"}));
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"skipped upright/0001.tif", "skipped upright/a/1/0001.tif",
+                                      "skipped upright/b/.hidden.tif", "skipped upright/b/0001.tif",
+                                      "turned upright/a/2/0001.tif"}));
   ExpectCorrected(*this / "upright", {"a/2/0001.tif"});
 }
 
@@ -218,7 +230,8 @@ TEST_F(Cli, EveryJsonLineParsesWhateverTheNameAndFailuresAndSkipsAreRecords) {
                       fs::last_write_time(*this / "out/upright.tif") - std::chrono::minutes(1));
   const ToolRun run = RunShell(
       "$ORVALO --json --skip-existing -d out 'caf\xe9.tif' missing.tif upright.tif multi.tif "
-      "> records; status=$?; python3 -c '" R"(
+      "> records; status=$?; python3 -c '"
+      R"(
 import base64, json, os, sys
 for line in sys.stdin:
     r = json.loads(line)
@@ -226,17 +239,17 @@ for line in sys.stdin:
     assert os.fsencode(r["file"]) == raw, line
     output = os.fsencode(r["output"]) if r["output"] else None
     print(r["version"], raw, r["page"], r["status"], output, r["turn"], "error" in r,
-          "blocks" in r))" "' < records; exit $status",
+          "blocks" in r))"
+      "' < records; exit $status",
       folder_.Path(""));
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(Lines(run.out),
-            (std::vector<std::string>{
-                "1 b'missing.tif' None failed None None True False",
-                "1 b'caf\\xe9.tif' 1 turned b'out/caf\\xe9.tif' 270 False False",
-                "1 b'upright.tif' None skipped b'out/upright.tif' None False False",
-                "1 b'multi.tif' 1 turned b'out/multi.tif' 270 False False",
-                "1 b'multi.tif' 2 kept b'out/multi.tif' 0 False False",
-                "1 b'multi.tif' 3 turned b'out/multi.tif' 270 False False"}))
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "1 b'missing.tif' None failed None None True False",
+                                "1 b'caf\\xe9.tif' 1 turned b'out/caf\\xe9.tif' 270 False False",
+                                "1 b'upright.tif' None skipped b'out/upright.tif' None False False",
+                                "1 b'multi.tif' 1 turned b'out/multi.tif' 270 False False",
+                                "1 b'multi.tif' 2 kept b'out/multi.tif' 0 False False",
+                                "1 b'multi.tif' 3 turned b'out/multi.tif' 270 False False"}))
       << run.err;
   EXPECT_EQ(run.err, "orvalo: 4 files: 3 pages turned, 1 kept, 1 failed, 1 skipped\n");
 }
@@ -250,10 +263,10 @@ class CliWorkers : public Cli {
     const ToolRun run = RunShell(
         prefix + " $ORVALO multi.tif sideways.tif upright.tif grey-sideways.png -d out " + jobs +
             " >/dev/null & pid=$!; most=0; "
-          "while [ -n \"$(ps -o stat= -p $pid | grep -v Z)\" ]; do "
-          "n=$(pgrep -P $pid | wc -l); [ $n -gt $most ] && most=$n; sleep 0.01; done; "
-          "wait $pid; echo $most",
-      folder_.Path(""));
+            "while [ -n \"$(ps -o stat= -p $pid | grep -v Z)\" ]; do "
+            "n=$(pgrep -P $pid | wc -l); [ $n -gt $most ] && most=$n; sleep 0.01; done; "
+            "wait $pid; echo $most",
+        folder_.Path(""));
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return std::stoi(run.out);
   }
@@ -270,8 +283,8 @@ TEST_F(CliWorkers, DefaultToTheProcessorsTheProcessMayUse) {
 struct CommandLineCase {
   std::vector<std::string> arguments;
   int exit_code;
-  const char* out_start;   // what standard output starts with
-  const char* err_has;     // a part of standard error
+  const char* out_start;  // what standard output starts with
+  const char* err_has;    // a part of standard error
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* out) {
@@ -293,16 +306,21 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-hV"}, 0, "Usage: orvalo", ""},
         CommandLineCase{{"--vers"}, 0, "orvalo " ORVALO_PROJECT_VERSION "\n", ""},
         CommandLineCase{{"--js", "upright.tif"}, 0, "{\"version\":1,", ""},
-        CommandLineCase{{"upright.tif", "-rj1", "--form=pbm", "-d", "o"}, 0, "upright.tif: kept", ""},
+        CommandLineCase{
+            {"upright.tif", "-rj1", "--form=pbm", "-d", "o"}, 0, "upright.tif: kept", ""},
         CommandLineCase{{"upright.tif", "--jsno"}, 2, "", "did you mean '--json'?"},
-        CommandLineCase{{"upright.tif", "--skip-exisitng"}, 2, "", "did you mean '--skip-existing'?"},
+        CommandLineCase{
+            {"upright.tif", "--skip-exisitng"}, 2, "", "did you mean '--skip-existing'?"},
         CommandLineCase{{"upright.tif", "--out", "x.tif"}, 2, "", "'--out' is ambiguous"},
-        CommandLineCase{{"upright.tif", "--", "-o"}, 1, "upright.tif: kept", "-o: failed: cannot open"},
+        CommandLineCase{
+            {"upright.tif", "--", "-o"}, 1, "upright.tif: kept", "-o: failed: cannot open"},
         CommandLineCase{{"upright.tif", "-o", "-"}, 2, "", "-o - needs --format"},
         CommandLineCase{{"-", "-d", "out"}, 2, "", "no name to write under -d"},
         CommandLineCase{{"."}, 1, "", ".: failed: it is a folder (-r walks folders)"},
         // A missing output folder is found before the page is read.
-        CommandLineCase{{"upright.tif", "-o", "nowhere/out.tif"}, 1, "",
+        CommandLineCase{{"upright.tif", "-o", "nowhere/out.tif"},
+                        1,
+                        "",
                         "upright.tif: failed: cannot write nowhere/out.tif: No such file"},
         CommandLineCase{{"upright.tif", "--page-timeout", "-1"}, 2, "", "--page-timeout takes"}));
 

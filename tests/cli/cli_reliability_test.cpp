@@ -24,7 +24,8 @@ CxImage TiledPage(const CxImage& page, uint32_t tiles) {
   const uint32_t row_bytes = (page.GetWidth() + 7) / 8;
   CxImage tiled;
   EXPECT_TRUE(tiled.Create(row_bytes * 8 * tiles, page.GetHeight() * tiles, 1));
-  for (uint8_t entry = 0; entry < 2; ++entry) tiled.SetPaletteColor(entry, page.GetPaletteColor(entry));
+  for (uint8_t entry = 0; entry < 2; ++entry)
+    tiled.SetPaletteColor(entry, page.GetPaletteColor(entry));
   for (uint32_t y = 0; y < tiled.GetHeight(); ++y) {
     const uint8_t* source = page.GetPixels() + (y % page.GetHeight()) * size_t{page.GetStride()};
     uint8_t* row = tiled.GetPixels() + y * size_t{tiled.GetStride()};
@@ -60,8 +61,8 @@ class CliReliability : public Cli {
 TEST_F(CliReliability, AFifoOrADeviceIsRefusedWithoutBlockingTheBatch) {
   ASSERT_EQ(mkfifo((*this / "pipe.tif").c_str(), 0600), 0);
   // timeout turns a blocked run into a failure instead of a hung test.
-  const ToolRun run = RunShell("timeout 60 $ORVALO pipe.tif /dev/zero sideways.tif -d out",
-                               folder_.Path(""));
+  const ToolRun run =
+      RunShell("timeout 60 $ORVALO pipe.tif /dev/zero sideways.tif -d out", folder_.Path(""));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("pipe.tif: failed: not a regular file\n"));
   EXPECT_THAT(run.err, HasSubstr("/dev/zero: failed: not a regular file\n"));
@@ -83,8 +84,8 @@ TEST_F(CliReliability, WorkersEndWithTheirParent) {
 
 TEST_F(CliReliability, APageOverItsTimeLimitFailsAndTheBatchGoesOn) {
   fs::copy_file(SlowPage(), *this / "slow.tif");
-  const ToolRun run =
-      Run({"slow.tif", "sideways.tif", "upright.tif", "-d", "out", "-j", "1", "--page-timeout", "1"});
+  const ToolRun run = Run(
+      {"slow.tif", "sideways.tif", "upright.tif", "-d", "out", "-j", "1", "--page-timeout", "1"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("slow.tif: failed: the page took longer than 1 s"));
   EXPECT_EQ(run.out, "sideways.tif: turned\nupright.tif: kept\n");
@@ -135,9 +136,11 @@ TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {
           // it back as a terminal's Ctrl-C finds it.
           "setsid env --default-signal=INT $ORVALO in/*.tif -d out -j 2 >/dev/null 2>&1 & "
           "pid=$!; i=0; "
-          "while [ $(ls out 2>/dev/null | wc -l) -lt " + std::to_string(written) +
+          "while [ $(ls out 2>/dev/null | wc -l) -lt " +
+              std::to_string(written) +
               " ] && [ $i -lt 1200 ]; do sleep 0.01; i=$((i+1)); done; "
-              "kill -" + signal + " -$pid; wait $pid; echo $?",
+              "kill -" +
+              signal + " -$pid; wait $pid; echo $?",
           folder_.Path(""));
       EXPECT_NE(run.out, "0\n") << "the run ended before the signal";
       if (!fs::is_directory(*this / "out")) continue;  // stopped before it was made
