@@ -1,43 +1,98 @@
-// Parsing orvalo's command line. Options and inputs may come in any order;
-// "--" ends the options. A value option takes the next argument or an attached
-// value ("-j4", "--jobs=4"). Every refusal names the argument at fault.
+// Parsing orvalo's command line with getopt_long, so that it behaves as the
+// tools it is used beside: bundled short flags ("-hV", "-rj2"), unique
+// prefixes of long names ("--rec"), values attached or apart ("-j4",
+// "--jobs=4", "-j 4"), options and inputs in any order, "--" ending the
+// options and "-" an input. Every refusal names the argument at fault, and an
+// unknown option is answered with the nearest known one.
 #include "options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 namespace orvalo::cli {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr size_t kUsageColumns = 80;
+constexpr size_t kHelpColumn = 24;  // where the option's description starts
+
+enum Key : int {
+  // Options without a short name get codes past every character.
+  kFormat = 256,
+  kInPlace,
+  kFilesFrom,
+  kSkipExisting,
+  kJson,
+  kBlocks,
+  kPageTimeout,
+  kFileMegapixels,
+};
+
+struct OptionSpec {
+  int key;  // the short name's character, or a Key
+  const char* long_name;
+  const char* value;  // the value's name in the help, null for a flag
+  const char* help;
+};
+
+// The one list of options: the parser, the usage text and the test that
+// holds the man page to it all read it.
+constexpr OptionSpec kOptions[] = {
+    {'o', "output", "FILE",
+     "write the one input's corrected pages to FILE; its extension gives the format; "
+     "- writes to standard output (with --format)"},
+    {'d', "output-dir", "DIR",
+     "write the outputs into DIR (made if missing), each at its input's path below "
+     "the inputs' common folder"},
+    {kFormat, "format", "EXT",
+     "with -d or -o -: write EXT files (tif, png, bmp, pbm, pnm) instead of the input's "
+     "own format"},
+    {kInPlace, "in-place", nullptr,
+     "allow an output to replace its own input; without -o or -d, replace every input"},
+    {'r', "recursive", nullptr,
+     "walk the folders among the inputs for images (hidden files only when named)"},
+    {kFilesFrom, "files-from", "FILE",
+     "read more inputs from FILE, one a line (- for standard input)"},
+    {'0', "null", nullptr, "the names in --files-from end with NUL bytes, not newlines"},
+    {kSkipExisting, "skip-existing", nullptr,
+     "leave an input whose output exists and is newer than it; report it as skipped"},
+    {kJson, "json", nullptr, "print one JSON object per page, failure and skip (JSON Lines)"},
+    {kBlocks, "blocks", nullptr, "with --json: add the engine's layout blocks to each page"},
+    {'j', "jobs", "N",
+     "correct pages in N worker processes (default: one per processor this process may "
+     "run on)"},
+    {kPageTimeout, "page-timeout", "SECONDS",
+     "fail a page that takes longer than SECONDS, and go on (default: 300; 0: no limit)"},
+    {kFileMegapixels, "max-file-megapixels", "N",
+     "fail a multi-page file whose corrected pages come to more than N million pixels "
+     "(default: 4096)"},
+    {'h', "help", nullptr, "print this help and exit"},
+    {'V', "version", nullptr, "print the version and exit"},
+};
+
+constexpr std::string_view kUsageHead =
     R"(Usage: orvalo [OPTION]... INPUT...
 Straighten scanned pages that lie on their side.
 
   orvalo INPUT -o OUTPUT       correct one file into OUTPUT
-  orvalo INPUT... -d DIR       correct every file into DIR, under its own name
+  orvalo INPUT... -d DIR       correct every file into DIR
   orvalo INPUT... --in-place   correct every file over itself
   orvalo INPUT...              only report what would be done
 
 Every page of every input image (all pages of a multi-page TIFF) is reduced
-to 1 bit when it has more, and turned upright when it lies on its side. Each page gives a line "FILE[:PAGE]: turned" or
-"FILE[:PAGE]: kept" on standard output; a failure gives
-"FILE[:PAGE]: failed: REASON" on standard error, and the others go on.
+to 1 bit when it has more, and turned upright when it lies on its side. An
+INPUT of - is an image read from standard input. Each page gives a line
+"FILE[:PAGE]: turned" or "FILE[:PAGE]: kept" on standard output (with -o -,
+on standard error); a failure gives "FILE[:PAGE]: failed: REASON" on
+standard error, and the others go on.
 
 Options:
-  -o, --output FILE     write the one input's corrected pages to FILE; its
-                        extension gives the format
-  -d, --output-dir DIR  write each input's corrected pages into DIR (made if
-                        missing), under the input's file name
-      --format EXT      with -d: write EXT files (tif, png, bmp, pbm, pnm)
-                        instead of the input's own format
-      --in-place        allow an output to replace its own input; without -o
-                        or -d, replace every input
-      --json            print one JSON object per page instead of a line
-  -j, --jobs N          correct pages in N worker processes (default: one per
-                        processor core)
-  -h, --help            print this help and exit
-  -V, --version         print the version and exit
+)";
 
+constexpr std::string_view kUsageTail = R"(
 Several pages are written as one multi-page TIFF file. An output is written
 in full or not at all; a file with a failed page is not written.
 
@@ -45,84 +100,168 @@ Exit status: 0 when every page was corrected, 1 when some page or file failed,
 2 when the command line is wrong.
 )";
 
-enum class Key { kOutput, kOutputDir, kFormat, kJobs, kInPlace, kJson, kHelp, kVersion };
-
-struct OptionName {
-  char short_name;  // 0: none
-  std::string_view long_name;
-  Key key;
-  bool takes_value;
-};
-
-constexpr OptionName kOptionNames[] = {
-    {'o', "output", Key::kOutput, true},   {'d', "output-dir", Key::kOutputDir, true},
-    {0, "format", Key::kFormat, true},     {'j', "jobs", Key::kJobs, true},
-    {0, "in-place", Key::kInPlace, false}, {0, "json", Key::kJson, false},
-    {'h', "help", Key::kHelp, false},      {'V', "version", Key::kVersion, false},
-};
-
-const OptionName* FindLong(std::string_view name) {
-  for (const OptionName& option : kOptionNames) {
-    if (option.long_name == name) return &option;
+const OptionSpec* FindKey(int key) {
+  for (const OptionSpec& option : kOptions) {
+    if (option.key == key) return &option;
   }
   return nullptr;
 }
 
-const OptionName* FindShort(char name) {
-  for (const OptionName& option : kOptionNames) {
-    if (option.short_name != 0 && option.short_name == name) return &option;
-  }
-  return nullptr;
+std::string ShownName(const OptionSpec& option) {
+  return option.key < 256 ? std::string("-") + static_cast<char>(option.key)
+                          : std::string("--") + option.long_name;
 }
 
-// A whole decimal number from 1 to MAX_JOBS, nothing before or after it.
-std::optional<uint32_t> ParseJobs(std::string_view text) {
+// Words of `text` wrapped to fit between `indent` and the usage width.
+std::string Wrapped(std::string_view text, size_t first_column, size_t indent) {
+  std::string out;
+  size_t column = first_column;
+  while (!text.empty()) {
+    const size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (column > indent && column + 1 + word.size() > kUsageColumns) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (column > indent) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+  }
+  return out + "\n";
+}
+
+std::string OptionLine(const OptionSpec& option) {
+  std::string names = option.key < 256 ? std::string("  -") + static_cast<char>(option.key) + ", "
+                                       : std::string("      ");
+  names += std::string("--") + option.long_name;
+  if (option.value != nullptr) names += std::string(" ") + option.value;
+  if (names.size() + 2 > kHelpColumn)
+    return names + "\n" + std::string(kHelpColumn, ' ') +
+           Wrapped(option.help, kHelpColumn, kHelpColumn);
+  return names + std::string(kHelpColumn - names.size(), ' ') +
+         Wrapped(option.help, kHelpColumn, kHelpColumn);
+}
+
+// Edits (insertions, deletions, substitutions) that turn a into b.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "unknown option '--jsno'; did you mean '--json'?" or an ambiguous prefix's
+// candidates.
+std::string UnknownLongOption(std::string_view argument) {
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::string matches;
+  for (const OptionSpec& option : kOptions) {
+    if (std::string_view(option.long_name).starts_with(name)) {
+      matches += (matches.empty() ? "" : ", ") + std::string("--") + option.long_name;
+    }
+  }
+  if (matches.find(',') != std::string::npos) {
+    return "option '--" + std::string(name) + "' is ambiguous: " + matches;
+  }
+  if (!matches.empty()) return matches + " takes no value";
+  const OptionSpec* nearest = nullptr;
+  size_t best = name.size() / 2 + 1;  // further than this is no suggestion
+  for (const OptionSpec& option : kOptions) {
+    const size_t distance = EditDistance(name, option.long_name);
+    if (distance < best) {
+      best = distance;
+      nearest = &option;
+    }
+  }
+  std::string error = "unknown option '--" + std::string(name) + "'";
+  if (nearest != nullptr) error += "; did you mean '--" + std::string(nearest->long_name) + "'?";
+  return error;
+}
+
+// A whole decimal number from `low` to `high`, nothing before or after it.
+std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t low, uint32_t high) {
   uint32_t value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < 1 || value > MAX_JOBS) {
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
     return std::nullopt;
   }
   return value;
 }
 
 // Stores one option's value; an error text when the value is refused.
-std::string Apply(const OptionName& option, std::string_view shown, std::string_view value,
-                  Options& options) {
+std::string Apply(int key, std::string_view value, Options& options) {
+  const OptionSpec* option = FindKey(key);
+  const std::string shown = ShownName(*option);
   auto set_once = [&](std::string& field) -> std::string {
-    if (!field.empty()) return std::string(shown) + " is given twice";
-    if (value.empty()) return std::string(shown) + " needs a non-empty value";
+    if (!field.empty()) return shown + " is given twice";
+    if (value.empty()) return shown + " needs a non-empty value";
     field = value;
     return {};
   };
-  switch (option.key) {
-    case Key::kOutput:
+  switch (key) {
+    case 'o':
       return set_once(options.output);
-    case Key::kOutputDir:
+    case 'd':
       return set_once(options.output_dir);
-    case Key::kFormat:
+    case kFilesFrom:
+      return set_once(options.files_from);
+    case kFormat:
       if (value.find_first_of("./") != std::string_view::npos) {
-        return std::string(shown) + " takes an extension without a dot, such as tif, not '" +
+        return shown + " takes an extension without a dot, such as tif, not '" +
                std::string(value) + "'";
       }
       return set_once(options.format);
-    case Key::kJobs:
-      if (const std::optional<uint32_t> jobs = ParseJobs(value)) {
-        options.jobs = *jobs;
-        return {};
+    case 'j':
+    case kPageTimeout:
+    case kFileMegapixels: {
+      const uint32_t low = key == kPageTimeout ? 0 : 1;
+      const uint32_t high = key == 'j'            ? MAX_JOBS
+                            : key == kPageTimeout ? MAX_PAGE_TIMEOUT_SECONDS
+                                                  : MAX_FILE_MEGAPIXELS;
+      const std::optional<uint32_t> number = ParseNumber(value, low, high);
+      if (!number) {
+        return shown + " takes a whole number from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not '" + std::string(value) + "'";
       }
-      return std::string(shown) + " takes a whole number from 1 to " + std::to_string(MAX_JOBS) +
-             ", not '" + std::string(value) + "'";
-    case Key::kInPlace:
+      (key == 'j'            ? options.jobs
+       : key == kPageTimeout ? options.page_timeout_seconds
+                             : options.file_megapixels) = *number;
+      return {};
+    }
+    case kInPlace:
       options.in_place = true;
       return {};
-    case Key::kJson:
+    case 'r':
+      options.recursive = true;
+      return {};
+    case '0':
+      options.null_separated = true;
+      return {};
+    case kSkipExisting:
+      options.skip_existing = true;
+      return {};
+    case kJson:
       options.json = true;
       return {};
-    case Key::kHelp:
+    case kBlocks:
+      options.blocks = true;
+      return {};
+    case 'h':
       options.help = true;
       return {};
-    case Key::kVersion:
+    case 'V':
       options.version = true;
       return {};
   }
@@ -131,64 +270,96 @@ std::string Apply(const OptionName& option, std::string_view shown, std::string_
 
 // The combinations that cannot be carried out, once every argument is read.
 std::string CheckCombination(const Options& options) {
-  if (options.inputs.empty()) return "no input files";
+  if (options.inputs.empty() && options.files_from.empty()) return "no input files";
   if (!options.output.empty() && !options.output_dir.empty()) {
     return "-o and -d cannot be used together";
   }
-  if (!options.output.empty() && options.inputs.size() > 1) {
+  if (!options.output.empty() && (options.inputs.size() > 1 || !options.files_from.empty())) {
     return "-o takes exactly one input; use -d DIR for several";
   }
-  if (!options.format.empty() && options.output_dir.empty()) {
-    return "--format goes with -d (with -o the output's extension gives the format)";
+  const bool to_stdout = options.output == STANDARD_STREAM;
+  if (!options.format.empty() && options.output_dir.empty() && !to_stdout) {
+    return "--format goes with -d or -o - (with -o FILE the file's extension gives the format)";
+  }
+  if (to_stdout && options.format.empty()) {
+    return "-o - needs --format to say what to write to standard output";
+  }
+  if (options.null_separated && options.files_from.empty()) return "-0 goes with --files-from";
+  if (options.blocks && !options.json) return "--blocks goes with --json";
+  const auto stdin_inputs =
+      std::count(options.inputs.begin(), options.inputs.end(), std::string(STANDARD_STREAM));
+  if (stdin_inputs + (options.files_from == STANDARD_STREAM ? 1 : 0) > 1) {
+    return "standard input can be read only once";
+  }
+  if (stdin_inputs > 0 && !options.output_dir.empty()) {
+    return "an image from standard input has no name to write under -d; use -o";
+  }
+  if (stdin_inputs > 0 && options.in_place && options.output.empty()) {
+    return "an image from standard input cannot be replaced in place; use -o";
   }
   return {};
 }
 
-// Reads the option at arguments[i] (and its value, moving i past it).
-// Returns the error text, empty when the option was taken.
-std::string ReadOption(std::span<const char* const> arguments, size_t& i, Options& options) {
-  const std::string_view argument = arguments[i];
-  const bool is_long = argument[1] == '-';
-  const size_t equals = is_long ? argument.find('=') : std::string_view::npos;
-  const std::string_view name = is_long ? argument.substr(2, equals - 2) : argument.substr(1, 1);
-  const OptionName* option = is_long ? FindLong(name) : FindShort(argument[1]);
-  const std::string shown = (is_long ? "--" : "-") + std::string(name);
-  if (option == nullptr) return "unknown option '" + shown + "'";
-  std::optional<std::string_view> value;
-  if (equals != std::string_view::npos) {
-    value = argument.substr(equals + 1);
-  } else if (!is_long && argument.size() > 2) {
-    value = argument.substr(2);
+std::vector<option> LongOptions() {
+  std::vector<option> longs;
+  for (const OptionSpec& spec : kOptions) {
+    longs.push_back({spec.long_name, spec.value != nullptr ? required_argument : no_argument,
+                     nullptr, spec.key});
   }
-  if (!option->takes_value && value) return shown + " takes no value";
-  if (option->takes_value && !value) {
-    if (i + 1 == arguments.size()) return shown + " needs a value";
-    value = arguments[++i];
+  longs.push_back({nullptr, 0, nullptr, 0});
+  return longs;
+}
+
+std::string ShortOptions() {
+  std::string shorts = ":";  // ':' first: a missing value is told from an unknown option
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.key >= 256) continue;
+    shorts += static_cast<char>(spec.key);
+    if (spec.value != nullptr) shorts += ':';
   }
-  return Apply(*option, shown, value.value_or(""), options);
+  return shorts;
 }
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const char* const> arguments) {
+ParsedOptions ParseOptions(int argc, char** argv) {
   ParsedOptions parsed;
   Options& options = parsed.options;
-  bool options_ended = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      options.inputs.emplace_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else {
-      parsed.error = ReadOption(arguments, i, options);
-      if (!parsed.error.empty() || options.help || options.version) return parsed;
+  const std::vector<option> longs = LongOptions();
+  const std::string shorts = ShortOptions();
+  opterr = 0;  // the errors are ours to word
+  optind = 0;  // 0, not 1: getopt_long starts afresh
+  for (;;) {
+    const int key = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr);
+    if (key == -1) break;
+    if (key == '?' || key == ':') {
+      // A long option is the argument getopt_long has just stepped past; a
+      // short one may sit inside a bundle, so only its letter is known.
+      const std::string_view argument = argv[std::max(optind - 1, 1)];
+      const bool is_long = optopt == 0 || argument.starts_with("--");
+      if (key == ':') {
+        const OptionSpec* option = FindKey(optopt);
+        parsed.error =
+            (option != nullptr ? ShownName(*option) : std::string(argument)) + " needs a value";
+      } else if (is_long) {
+        parsed.error = UnknownLongOption(argument);
+      } else {
+        parsed.error = "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+      }
+      return parsed;
     }
+    parsed.error = Apply(key, optarg != nullptr ? optarg : "", options);
+    if (!parsed.error.empty()) return parsed;
   }
-  parsed.error = CheckCombination(options);
+  for (int i = optind; i < argc; ++i) options.inputs.emplace_back(argv[i]);
+  if (!options.help && !options.version) parsed.error = CheckCombination(options);
   return parsed;
 }
 
-std::string_view UsageText() { return kUsage; }
+std::string UsageText() {
+  std::string text(kUsageHead);
+  for (const OptionSpec& option : kOptions) text += OptionLine(option);
+  return text + std::string(kUsageTail);
+}
 
 }  // namespace orvalo::cli

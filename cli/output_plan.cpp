@@ -1,12 +1,17 @@
 // Output names and the checks made on them before the work starts. An
 // output may replace its own input only with --in-place, and never another
 // input (whose pages a worker may not have read yet) or another output.
+// Inputs and outputs are looked up by identity in ordered maps, so a plan of
+// a million files takes moments.
 #include "output_plan.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -26,21 +31,32 @@ struct FileKey {
   ino_t inode = 0;
   std::string name;
 
-  friend bool operator==(const FileKey&, const FileKey&) = default;
+  friend auto operator<=>(const FileKey&, const FileKey&) = default;
 };
 
-std::optional<FileKey> ExistingFile(const std::string& path) {
+std::optional<FileKey> ExistingFile(const std::string& path, struct stat* status = nullptr) {
+  struct stat local {};
+  struct stat& info = status != nullptr ? *status : local;
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileKey{info.st_dev, info.st_ino, {}};
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileKey{status.st_dev, status.st_ino, {}};
+  return FileIdentity{status.st_dev, status.st_ino, status.st_size,
+                      int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+std::string FolderOf(const std::string& path) {
+  const fs::path name(path);
+  return name.has_parent_path() ? name.parent_path().string() : ".";
 }
 
 std::optional<FileKey> OutputKey(const std::string& path) {
   if (std::optional<FileKey> existing = ExistingFile(path)) return existing;
-  const fs::path name(path);
-  std::optional<FileKey> folder =
-      ExistingFile(name.has_parent_path() ? name.parent_path().string() : ".");
-  if (folder) folder->name = name.filename().string();
+  std::optional<FileKey> folder = ExistingFile(FolderOf(path));
+  if (folder) folder->name = fs::path(path).filename().string();
   return folder;
 }
 
@@ -51,51 +67,88 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-std::string OutputName(const Options& options, const std::string& input) {
+fs::path Absolute(const std::string& path) {
+  std::error_code ignored;
+  return fs::absolute(path, ignored).lexically_normal();
+}
+
+// The deepest folder that holds every anchor of an input to be read.
+fs::path CommonFolder(const std::vector<InputFile>& inputs) {
+  std::optional<fs::path> common;
+  const std::string* previous = nullptr;
+  for (const InputFile& input : inputs) {
+    if (!input.refusal.empty() || (previous != nullptr && *previous == input.anchor)) continue;
+    previous = &input.anchor;
+    const fs::path anchor = Absolute(input.anchor);
+    if (!common) {
+      common = anchor;
+      continue;
+    }
+    fs::path shared;
+    for (auto a = common->begin(), b = anchor.begin();
+         a != common->end() && b != anchor.end() && *a == *b; ++a, ++b) {
+      shared /= *a;
+    }
+    common = shared;
+  }
+  return common.value_or(fs::current_path());
+}
+
+std::string OutputName(const Options& options, const InputFile& input, const fs::path& common) {
   if (!options.output.empty()) return options.output;
   if (!options.output_dir.empty()) {
-    fs::path name = fs::path(options.output_dir) / fs::path(input).filename();
+    fs::path name = fs::path(options.output_dir) / Absolute(input.name).lexically_relative(common);
     if (!options.format.empty()) name.replace_extension(options.format);
     return name.string();
   }
-  return options.in_place ? input : std::string();
+  return options.in_place ? input.name : std::string();
 }
 
-// Remembers the answer of WriteRefusal for each extension.
-class WritableFormats {
+// Remembers each answer, since a run has few extensions and folders.
+class PlanChecks {
  public:
-  std::string Refusal(const std::string& output) {
+  explicit PlanChecks(bool make_folders) : make_folders_(make_folders) {}
+
+  std::string FormatRefusal(const std::string& output) {
     const std::string extension = LowerExtension(output);
-    const auto known = refusals_.find(extension);
-    if (known != refusals_.end()) return known->second;
-    return refusals_[extension] = WriteRefusal(output);
+    const auto known = formats_.find(extension);
+    if (known != formats_.end()) return known->second;
+    return formats_[extension] = WriteRefusal(output);
+  }
+
+  // Why the output's folder cannot take it: missing (and not to be made),
+  // not a folder, or not writable.
+  std::string FolderRefusal(const std::string& output) {
+    const std::string folder = FolderOf(output);
+    const auto known = folders_.find(folder);
+    if (known != folders_.end()) return known->second;
+    std::string refusal;
+    if (make_folders_ && !PrepareOutputFolder(folder, refusal)) return folders_[folder] = refusal;
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+      refusal = "cannot write " + output + ": " + std::strerror(errno);
+    } else if (!S_ISDIR(status.st_mode)) {
+      refusal = "cannot write " + output + ": " + folder + " is not a folder";
+    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+      refusal = "cannot write " + output + ": " + std::strerror(errno);
+    }
+    return folders_[folder] = refusal;
   }
 
  private:
-  std::map<std::string, std::string> refusals_;
+  bool make_folders_;
+  std::map<std::string, std::string> formats_;
+  std::map<std::string, std::string> folders_;
 };
 
-// Why writing `output` for input `index` would destroy something, or empty.
-std::string OverwriteRefusal(const Options& options, size_t index, const FileKey& output,
-                             const std::vector<std::optional<FileKey>>& inputs,
-                             const std::vector<std::optional<FileKey>>& earlier_outputs) {
-  const std::string& name = options.inputs[index];
-  for (size_t j = 0; j < earlier_outputs.size(); ++j) {
-    if (earlier_outputs[j] == output) {
-      return "its output " + OutputName(options, name) + " is also the output of " +
-             options.inputs[j];
-    }
-  }
-  if (inputs[index] == output) {
-    return options.in_place ? ""
-                            : "its output would replace the input (use --in-place to allow that)";
-  }
-  for (size_t j = 0; j < inputs.size(); ++j) {
-    if (inputs[j] == output) {
-      return "its output " + OutputName(options, name) + " is the input " + options.inputs[j];
-    }
-  }
-  return {};
+// True when the output is a file of its own, newer than the input.
+bool IsUpToDate(const std::string& output, const std::string& source) {
+  struct stat out {};
+  struct stat in {};
+  if (!ExistingFile(output, &out) || !ExistingFile(source, &in)) return false;
+  if (out.st_dev == in.st_dev && out.st_ino == in.st_ino) return false;
+  return out.st_mtim.tv_sec > in.st_mtim.tv_sec ||
+         (out.st_mtim.tv_sec == in.st_mtim.tv_sec && out.st_mtim.tv_nsec > in.st_mtim.tv_nsec);
 }
 
 }  // namespace
@@ -121,24 +174,54 @@ bool PrepareOutputFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
-std::vector<PlannedFile> PlanOutputs(const Options& options) {
-  std::vector<std::optional<FileKey>> inputs;
-  for (const std::string& input : options.inputs) inputs.push_back(ExistingFile(input));
-  std::vector<std::optional<FileKey>> outputs;
-  WritableFormats formats;
+bool IsSameFile(const std::string& path, const FileIdentity& identity) {
+  return IdentityOf(path) == identity;
+}
+
+std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<InputFile>& inputs) {
+  std::map<FileKey, size_t> input_keys;
+  std::vector<std::optional<FileIdentity>> identities(inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    if (!inputs[i].refusal.empty()) continue;
+    identities[i] = IdentityOf(inputs[i].source);
+    if (identities[i])
+      input_keys.emplace(FileKey{identities[i]->device, identities[i]->inode, {}}, i);
+  }
+  const fs::path common = options.output_dir.empty() ? fs::path() : CommonFolder(inputs);
+  const bool to_stdout = options.output == STANDARD_STREAM;
+  std::map<FileKey, size_t> output_keys;
+  PlanChecks checks(!options.output_dir.empty());
   std::vector<PlannedFile> plan;
-  for (size_t i = 0; i < options.inputs.size(); ++i) {
-    PlannedFile file{options.inputs[i], OutputName(options, options.inputs[i]), {}};
-    std::optional<FileKey> key;
-    if (!file.output.empty()) {
-      file.refusal = formats.Refusal(file.output);
-      key = OutputKey(file.output);
-      if (file.refusal.empty() && key) {
-        file.refusal = OverwriteRefusal(options, i, *key, inputs, outputs);
+  plan.reserve(inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const InputFile& input = inputs[i];
+    PlannedFile& file = plan.emplace_back(
+        PlannedFile{input.name, input.source, {}, options.format, input.refusal, false, {}});
+    if (!file.refusal.empty()) continue;
+    if (!identities[i]) {
+      file.refusal = "cannot open: it is gone";
+      continue;
+    }
+    file.identity = *identities[i];
+    file.output = OutputName(options, input, common);
+    if (file.output.empty() || to_stdout) continue;
+    file.refusal = checks.FormatRefusal(file.output);
+    if (file.refusal.empty()) file.refusal = checks.FolderRefusal(file.output);
+    const std::optional<FileKey> key = OutputKey(file.output);
+    if (!file.refusal.empty() || !key) continue;
+    if (const auto earlier = output_keys.find(*key); earlier != output_keys.end()) {
+      file.refusal =
+          "its output " + file.output + " is also the output of " + inputs[earlier->second].name;
+    } else if (const auto named = input_keys.find(*key); named != input_keys.end()) {
+      if (named->second != i) {
+        file.refusal = "its output " + file.output + " is the input " + inputs[named->second].name;
+      } else if (!options.in_place) {
+        file.refusal = "its output would replace the input (use --in-place to allow that)";
       }
     }
-    outputs.push_back(file.refusal.empty() ? key : std::nullopt);
-    plan.push_back(std::move(file));
+    if (!file.refusal.empty()) continue;
+    output_keys.emplace(*key, i);
+    file.skipped = options.skip_existing && IsUpToDate(file.output, file.source);
   }
   return plan;
 }

@@ -3,22 +3,31 @@
 // any other line is printed it is wiped, and the next update draws it again.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+#include "batch.h"
 
 namespace orvalo::cli {
 
 class ProgressBar {
  public:
-  ProgressBar(std::FILE* terminal, bool enabled) : terminal_(terminal), enabled_(enabled) {}
+  ProgressBar(std::FILE* terminal, bool enabled)
+      : terminal_(terminal), enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
 
-  void Show(size_t files_done, size_t files_total, size_t pages_done);
+  void Show(const BatchProgress& progress);
   void Clear();
+
+  // The bar's text after `seconds` of work, without the terminal's codes.
+  static std::string Text(const BatchProgress& progress, double seconds);
 
  private:
   std::FILE* terminal_;
   bool enabled_;
   bool shown_ = false;
+  std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace orvalo::cli

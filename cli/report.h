@@ -1,6 +1,6 @@
-// What orvalo says about a finished file: a verdict line or a JSON object per
-// page for standard output, a failure line for standard error, and the
-// counts that the summary line adds up.
+// What orvalo says about a finished file: a verdict line or a JSON record per
+// page, a failure line or record, a skip, and the counts that the summary
+// line adds up.
 #pragma once
 
 #include <cstddef>
@@ -11,25 +11,32 @@
 
 namespace orvalo::cli {
 
+// The version of the JSON record's fields; raised when a field changes its
+// meaning or goes away, not when one is added.
+constexpr int JSON_RECORD_VERSION = 1;
+
 struct ReportLine {
-  bool failure = false;  // true: standard error
+  bool failure = false;  // true: standard error, unless the report is JSON
   std::string text;      // ends with a newline
 };
 
 struct Tally {
   size_t turned = 0;
   size_t kept = 0;
-  size_t failed = 0;  // failure lines, of pages or of whole files
+  size_t failed = 0;  // failures of pages or of whole files
+  size_t skipped = 0;
 };
 
-// "FILE[:PAGE]: turned", "... kept" or "... failed: REASON" (or JSON objects
-// instead of the first two), in page order. A file that failed as a whole
-// gives its one failure line; pages are numbered from 1, and only in files of
-// several pages.
-std::vector<ReportLine> FileReport(const FileResult& file, bool json, Tally& tally);
+struct ReportStyle {
+  bool json = false;
+  bool blocks = false;  // the block list in each JSON page record
+};
 
-// One JSON Lines object for a corrected page.
-std::string JsonLine(const std::string& file, uint32_t page_number, const PageReport& report);
+// "FILE[:PAGE]: turned", "... kept", "FILE: skipped" or "... failed: REASON"
+// (or JSON records instead), in page order. A file that failed as a whole
+// gives its one failure; pages are numbered from 1, and in lines only in
+// files of several pages.
+std::vector<ReportLine> FileReport(const FileResult& file, ReportStyle style, Tally& tally);
 
 std::string SummaryLine(size_t files, const Tally& tally);
 

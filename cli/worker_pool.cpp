@@ -7,12 +7,14 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -27,10 +29,18 @@ std::span<const uint8_t> TaskBytes(const PageTask& task) {
 
 std::string SystemError(const char* what) { return std::string(what) + ": " + strerror(errno); }
 
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
-WorkerPool::WorkerPool(uint32_t max_workers, Work work)
-    : max_workers_(std::max<uint32_t>(max_workers, 1)), work_(std::move(work)) {}
+WorkerPool::WorkerPool(uint32_t max_workers, uint32_t time_limit_ms, Work work)
+    : max_workers_(std::max<uint32_t>(max_workers, 1)),
+      time_limit_ms_(time_limit_ms),
+      work_(std::move(work)) {}
 
 WorkerPool::~WorkerPool() {
   for (Worker& worker : workers_) Stop(worker, false);
@@ -54,6 +64,7 @@ bool WorkerPool::Start(Worker& worker, std::string& error) {
   // Whatever the parent has buffered must not be written twice.
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     error = SystemError("cannot start a worker process");
@@ -62,6 +73,9 @@ bool WorkerPool::Start(Worker& worker, std::string& error) {
     return false;
   }
   if (pid == 0) {
+    // A worker ends with orvalo however orvalo ends, even by SIGKILL. SIGTERM,
+    // not SIGKILL: a worker holds it while a temporary file has a name.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
     close(ends[0]);
     for (const Worker& other : workers_) {
       if (other.fd >= 0) close(other.fd);
@@ -106,6 +120,7 @@ bool WorkerPool::Submit(const PageTask& task, std::string& error) {
     if (WriteAll(idle->fd, TaskBytes(task))) {
       idle->busy = true;
       idle->task = task;
+      idle->deadline_ms = NowMs() + time_limit_ms_;
       return true;
     }
     error = "the worker process " + Stop(*idle, true);
@@ -126,22 +141,49 @@ FinishedTask WorkerPool::Collect(size_t index) {
   return finished;
 }
 
-FinishedTask WorkerPool::WaitForOne() {
-  std::vector<pollfd> polled;
-  std::vector<size_t> indexes;
+int WorkerPool::PollTimeout() const {
+  if (time_limit_ms_ == 0) return -1;
+  int64_t first = INT64_MAX;
+  for (const Worker& worker : workers_) {
+    if (worker.busy) first = std::min(first, worker.deadline_ms);
+  }
+  return static_cast<int>(std::clamp<int64_t>(first - NowMs(), 0, INT32_MAX));
+}
+
+bool WorkerPool::CollectOverdue(FinishedTask& finished) {
+  if (time_limit_ms_ == 0) return false;
+  const int64_t now = NowMs();
   for (size_t i = 0; i < workers_.size(); ++i) {
-    if (!workers_[i].busy) continue;
-    polled.push_back({workers_[i].fd, POLLIN, 0});
-    indexes.push_back(i);
+    if (!workers_[i].busy || workers_[i].deadline_ms > now) continue;
+    finished = {workers_[i].task, {}, {}};
+    Stop(workers_[i], true);
+    workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(i));
+    finished.failure = "the page took longer than " + std::to_string(time_limit_ms_ / 1000) +
+                       " s (--page-timeout); its worker process was ended";
+    return true;
   }
-  int ready = -1;
-  while ((ready = poll(polled.data(), polled.size(), -1)) < 0 && errno == EINTR) {
+  return false;
+}
+
+FinishedTask WorkerPool::WaitForOne() {
+  for (;;) {
+    FinishedTask finished;
+    if (CollectOverdue(finished)) return finished;
+    std::vector<pollfd> polled;
+    std::vector<size_t> indexes;
+    for (size_t i = 0; i < workers_.size(); ++i) {
+      if (!workers_[i].busy) continue;
+      polled.push_back({workers_[i].fd, POLLIN, 0});
+      indexes.push_back(i);
+    }
+    const int ready = poll(polled.data(), polled.size(), PollTimeout());
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    for (size_t k = 0; k < polled.size() && ready > 0; ++k) {
+      if (polled[k].revents != 0) return Collect(indexes[k]);
+    }
+    // poll itself failed: a blocking read of the first busy worker still ends.
+    return Collect(indexes.front());
   }
-  for (size_t k = 0; k < polled.size() && ready > 0; ++k) {
-    if (polled[k].revents != 0) return Collect(indexes[k]);
-  }
-  // poll itself failed: a blocking read of the first busy worker still ends.
-  return Collect(indexes.front());
 }
 
 }  // namespace orvalo::cli

@@ -4,7 +4,8 @@
 // inside a codec cannot. Each worker is a fork of orvalo that reads a task,
 // does it, and writes the result back as one message. A worker that dies takes only its task with it: the
 // task comes back as failed with the way the worker ended, and the next task
-// starts a new worker.
+// starts a new worker. A task that runs past the time limit is ended the
+// same way: its worker is killed and the next task starts a new one.
 #pragma once
 
 #include <sys/types.h>
@@ -32,7 +33,8 @@ class WorkerPool {
   // Runs in each worker: the result bytes of one task.
   using Work = std::function<std::vector<uint8_t>(const PageTask&)>;
 
-  WorkerPool(uint32_t max_workers, Work work);
+  // `time_limit_ms` bounds each task; 0 leaves tasks unbounded.
+  WorkerPool(uint32_t max_workers, uint32_t time_limit_ms, Work work);
   ~WorkerPool();  // lets every worker finish and waits for it
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -52,6 +54,7 @@ class WorkerPool {
     int fd = -1;  // the parent's end of the socket pair: tasks out, results in
     bool busy = false;
     PageTask task;
+    int64_t deadline_ms = 0;  // on the monotonic clock, while busy
   };
 
   bool Start(Worker& worker, std::string& error);
@@ -60,8 +63,13 @@ class WorkerPool {
   // can no longer be trusted to end by itself); says how it ended.
   std::string Stop(Worker& worker, bool kill_first);
   FinishedTask Collect(size_t index);
+  // Kills the worker whose task is past its deadline, if any.
+  bool CollectOverdue(FinishedTask& finished);
+  // Milliseconds poll may wait before the first deadline, -1 for no limit.
+  int PollTimeout() const;
 
   uint32_t max_workers_;
+  uint32_t time_limit_ms_;
   Work work_;
   std::vector<Worker> workers_;
 };

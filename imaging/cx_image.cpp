@@ -171,14 +171,25 @@ bool CxImage::Save(const std::string& path) {
 }
 
 bool CxImage::CanSave(const std::string& path) {
-  if (!IsValid()) return Fail("Save: the image is empty");
   std::vector<uint8_t> encoded;
-  std::string error;
-  return orvalo::imaging::EncodeForPath(image_, path, encoded, error) || Fail(error);
+  return Encode(path, encoded);
 }
 
 bool CxImage::SaveTiffPages(const std::string& path, const std::vector<const CxImage*>& pages,
                             std::string& error) {
+  std::vector<uint8_t> encoded;
+  return EncodeTiffPages(pages, encoded, error) &&
+         orvalo::imaging::WriteFileReplacing(path, encoded, error);
+}
+
+bool CxImage::Encode(const std::string& path, std::vector<uint8_t>& bytes) {
+  if (!IsValid()) return Fail("Save: the image is empty");
+  std::string error;
+  return orvalo::imaging::EncodeForPath(image_, path, bytes, error) || Fail(error);
+}
+
+bool CxImage::EncodeTiffPages(const std::vector<const CxImage*>& pages,
+                              std::vector<uint8_t>& bytes, std::string& error) {
   std::vector<const PixelImage*> images;
   for (const CxImage* page : pages) {
     if (page == nullptr || !page->IsValid()) {
@@ -187,7 +198,5 @@ bool CxImage::SaveTiffPages(const std::string& path, const std::vector<const CxI
     }
     images.push_back(&page->image_);
   }
-  std::vector<uint8_t> encoded;
-  return orvalo::imaging::EncodeTiffPages(images, encoded, error) &&
-         orvalo::imaging::WriteFileReplacing(path, encoded, error);
+  return orvalo::imaging::EncodeTiffPages(images, bytes, error);
 }

@@ -144,6 +144,11 @@ class CxImage {
   // Writes the images as the pages of one TIFF file, in order, the same way.
   static bool SaveTiffPages(const std::string& path, const std::vector<const CxImage*>& pages,
                             std::string& error);
+  // The bytes Save and SaveTiffPages would write, for a caller that puts
+  // them elsewhere (a pipe); only the name's extension is looked at.
+  bool Encode(const std::string& path, std::vector<uint8_t>& bytes);
+  static bool EncodeTiffPages(const std::vector<const CxImage*>& pages,
+                              std::vector<uint8_t>& bytes, std::string& error);
 
   // The pixels themselves, for the kit's own tools.
   const orvalo::imaging::PixelImage& Pixels() const { return image_; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace orvalo::imaging {
@@ -36,6 +37,11 @@ inline constexpr uint32_t kFormatCodeCount = 18;
 // compared without regard to ASCII case; 0 for any extension not in the table
 // (.pbm and .pcd among them), so such files are recognised from their contents.
 uint32_t FormatCodeForExtension(std::string_view extension);
+
+// The format whose signature the first bytes of a file carry, strongest
+// signature first; 0 when none does. A few kilobytes are enough for every
+// format's header.
+uint32_t FormatCodeForContents(std::span<const uint8_t> head);
 
 // A short name for messages ("TIFF", "Windows bitmap"); "unknown" for codes
 // out of range.

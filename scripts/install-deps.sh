@@ -12,7 +12,8 @@ PACKAGES="g++ cmake ninja-build pkg-config make
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
   libturbojpeg0-dev libjpeg-turbo-progs libwebp-dev libpoppler-cpp-dev libqpdf-dev qpdf img2pdf
   librsvg2-dev pybind11-dev python3-pybind11 python3-dev python3-venv python3-pip
-  python3-numpy python3-pil python3-pytest python3-dask python3-distributed"
+  python3-numpy python3-pil python3-pytest python3-dask python3-distributed
+  procps"
 
 missing=""
 for package in $PACKAGES; do

@@ -34,6 +34,13 @@ constexpr std::array<FormatCodec, 17> kCodecs{{
 
 std::span<const FormatCodec> CodecsBySignatureStrength() { return kCodecs; }
 
+uint32_t FormatCodeForContents(std::span<const uint8_t> head) {
+  for (const FormatCodec& codec : kCodecs) {
+    if (codec.matches(head)) return static_cast<uint32_t>(codec.format);
+  }
+  return 0;
+}
+
 const FormatCodec* CodecForFormat(uint32_t code) {
   for (const FormatCodec& codec : kCodecs) {
     if (static_cast<uint32_t>(codec.format) == code) return &codec;

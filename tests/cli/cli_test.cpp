@@ -72,9 +72,10 @@ TEST_F(Cli, FolderBatchReportsBadFilesAndWritesTheGoodOnes) {
                            "upright.tif", "-d", "out", "-j", "2"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "sideways.tif: turned\ngrey-sideways.png: turned\nupright.tif: kept\n");
+  // A file that cannot be opened is reported before the work starts.
   EXPECT_THAT(run.err,
-              ::testing::MatchesRegex("corrupt\\.tif: failed: [^\n]+\n"
-                                      "missing\\.tif: failed: [^\n]+\n"
+              ::testing::MatchesRegex("missing\\.tif: failed: [^\n]+\n"
+                                      "corrupt\\.tif: failed: [^\n]+\n"
                                       "orvalo: 5 files: 2 pages turned, 1 kept, 2 failed\n"));
   EXPECT_EQ(FolderNames(*this / "out"),
             (std::vector<std::string>{"grey-sideways.png", "sideways.tif", "upright.tif"}));
@@ -208,6 +209,7 @@ TEST_P(CliOverwrite, OnlyInPlaceReplacesAnInputAndOnlyItsOwn) {
   } else {
     EXPECT_TRUE(ReadBytes(*this / "sideways.tif") == original) << "sideways.tif was replaced";
   }
+  EXPECT_TRUE(fs::is_symlink(*this / "link.tif")) << "a link was replaced by a file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,11 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
         OverwriteCase{{"sideways.tif", "-o", "./sideways.tif", "--in-place"}, 0, nullptr, true},
         OverwriteCase{{"--in-place", "sideways.tif"}, 0, nullptr, true},
         OverwriteCase{{"sideways.tif", "-d", ".", "--in-place"}, 0, nullptr, true},
+        // A link is written through, to the file it points to.
+        OverwriteCase{{"--in-place", "link.tif"}, 0, nullptr, true},
         // Another input is never replaced, and one file is never written twice.
-        OverwriteCase{{"copy/sideways.tif", "sideways.tif", "-d", ".", "--in-place"},
+        OverwriteCase{{"sideways.tif", "copy/sideways.tif", "-d", "copy", "--in-place"},
                       1,
-                      "copy/sideways.tif",
-                      true},
+                      "sideways.tif",
+                      false},
         OverwriteCase{{"sideways.tif", "link.tif", "--in-place"}, 1, "link.tif", true}));
 
 // --- The command line -----------------------------------------------------

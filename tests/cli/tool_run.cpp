@@ -17,12 +17,14 @@ namespace orvalo::cli_testing {
 
 namespace fs = std::filesystem;
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const fs::path& folder) {
+namespace {
+
+ToolRun RunProgram(const std::vector<std::string>& command, const fs::path& folder) {
   const TempFolder streams;
   const std::string out_path = streams.Path("stdout");
   const std::string err_path = streams.Path("stderr");
-  std::vector<char*> argv{const_cast<char*>(ORVALO_TOOL)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  std::vector<char*> argv;
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -44,6 +46,18 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const fs::path& folde
   run.out.assign(out.begin(), out.end());
   run.err.assign(err.begin(), err.end());
   return run;
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const fs::path& folder) {
+  std::vector<std::string> command{ORVALO_TOOL};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(command, folder);
+}
+
+ToolRun RunShell(const std::string& script, const fs::path& folder) {
+  return RunProgram({"/bin/sh", "-c", "ORVALO='" ORVALO_TOOL "'; " + script}, folder);
 }
 
 fs::path SourcePath(const std::string& relative) { return fs::path(ORVALO_SOURCE_DIR) / relative; }

@@ -25,6 +25,9 @@ struct ToolRun {
 
 // Runs orvalo with the arguments in the folder `folder`.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+// Runs a /bin/sh script in the folder, with $ORVALO naming the program: for
+// pipes, lists from find and processes stopped halfway.
+ToolRun RunShell(const std::string& script, const std::filesystem::path& folder);
 
 std::filesystem::path SourcePath(const std::string& relative);
 // The file names in a folder, sorted.
