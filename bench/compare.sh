@@ -33,18 +33,12 @@ if [ ! -d "$pages" ] || ! ls "$pages"/*.pbm >/dev/null 2>&1; then
 fi
 pages=$(cd "$pages" && pwd)
 
-# 1. What the comparison needs.
-missing=""
-dpkg -s libleptonica-dev >/dev/null 2>&1 || missing="$missing libleptonica-dev"
-[ -x /usr/bin/time ] || missing="$missing time"
+# 1. What the comparison needs (ImageMagick for the TIFF inputs; `convert`
+# may exist without being it).
+. "$root/bench/peer_needs.sh"
 command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q ImageMagick ||
-  missing="$missing imagemagick"
-if [ -n "$missing" ]; then
-  echo "Installing:$missing"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    -o DPkg::Lock::Timeout=300 $missing >/dev/null
-fi
+  install_peer_needs imagemagick
+install_peer_needs
 
 # 2. Release build of the engine and the tool, and the timing driver.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_BUILD_VIEWER=OFF \
@@ -52,7 +46,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_BUILD_
 cmake --build "$build" -j2 --target Orvalo orvalo >/dev/null
 driver=$build/peer_orient_detect
 cc -O2 -std=c11 -D_POSIX_C_SOURCE=200809L -Wall -Wextra -o "$driver" \
-  "$root/bench/peer_orient_detect.c" -I"$root/engine" -I"$root/platform/win32" \
+  "$root/bench/peer_orient_detect.c" "$root/bench/peer_pages.c" -I"$root/engine" -I"$root/platform/win32" \
   -L"$build/engine" -L"$build/platform" -lOrvalo -lOrvaloWin32 -llept \
   -Wl,-rpath,"$build/engine:$build/platform"
 tool=$build/cli/orvalo
@@ -60,11 +54,7 @@ tool=$build/cli/orvalo
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
-echo "Peer: Leptonica $(dpkg-query -W -f '${Version}' libleptonica-dev) pixOrientDetect"
-echo
+print_machine
 
 # 3. Orvalo_Run beside pixOrientDetect.
 echo "== Orvalo_Run and pixOrientDetect on the same decoded pages, alternately"

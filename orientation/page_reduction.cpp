@@ -20,13 +20,39 @@ int32_t reduction_factor(int32_t width, int32_t height) {
   return factor;
 }
 
-// ORs the `count` source rows starting at `first` into `merged`, as ink bits.
-void merge_rows(const uint8_t* rows, int32_t stride, int32_t first, int32_t count,
-                int32_t row_bytes, uint8_t flip, std::vector<uint8_t>& merged) {
+// ORs the `count` source rows starting at `first` into `merged`, as ink
+// bits; the padding bits after the last pixel stay clear.
+void merge_rows(const uint8_t* rows, int32_t stride, int32_t first, int32_t count, int32_t width,
+                uint8_t flip, std::vector<uint8_t>& merged) {
   std::fill(merged.begin(), merged.end(), uint8_t{0});
+  const size_t row_bytes = merged.size();
   for (int32_t r = first; r < first + count; ++r) {
     const uint8_t* row = rows + static_cast<int64_t>(r) * stride;
-    for (int32_t b = 0; b < row_bytes; ++b) merged[b] |= static_cast<uint8_t>(row[b] ^ flip);
+    for (size_t b = 0; b < row_bytes; ++b) merged[b] |= static_cast<uint8_t>(row[b] ^ flip);
+  }
+  if (width % 8 != 0) merged[row_bytes - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+}
+
+// One output row from merged ink bits. Blocks of up to 8 pixels never
+// straddle a byte, and a white byte (most of a page) costs one test.
+void reduce_row(const std::vector<uint8_t>& merged, int32_t factor, int32_t width, uint8_t* out) {
+  if (factor <= 8) {
+    const int32_t per_byte = 8 / factor;
+    const int32_t mask = (1 << factor) - 1;
+    for (size_t b = 0; b < merged.size(); ++b) {
+      if (merged[b] == 0) continue;
+      for (int32_t j = 0; j < per_byte; ++j) {
+        const int32_t x = static_cast<int32_t>(b) * per_byte + j;
+        if (x >= width) break;
+        out[x] = ((merged[b] >> (8 - factor * (j + 1))) & mask) != 0;
+      }
+    }
+    return;
+  }
+  const int32_t bytes_per_pixel = factor / 8;
+  for (int32_t x = 0; x < width; ++x) {
+    const size_t end = std::min(merged.size(), static_cast<size_t>(x + 1) * bytes_per_pixel);
+    for (size_t b = static_cast<size_t>(x) * bytes_per_pixel; b < end && !out[x]; ++b) out[x] = merged[b] != 0;
   }
 }
 
@@ -37,23 +63,17 @@ InkImage reduce_page(const uint8_t* rows, int32_t width, int32_t height, int32_t
   InkImage image;
   if (width <= 0 || height <= 0) return image;
   const int32_t factor = reduction_factor(width, height);
-  image.width = (width + factor - 1) / factor;
-  image.height = (height + factor - 1) / factor;
+  image.width = static_cast<int32_t>((int64_t{width} + factor - 1) / factor);
+  image.height = static_cast<int32_t>((int64_t{height} + factor - 1) / factor);
   image.ink.assign(static_cast<size_t>(image.width) * image.height, 0);
 
-  const int32_t row_bytes = (width + 7) / 8;
+  const auto row_bytes = static_cast<int32_t>((int64_t{width} + 7) / 8);
   const uint8_t flip = ink_bit ? 0x00 : 0xFF;
   std::vector<uint8_t> merged(row_bytes);
   for (int32_t y = 0; y < image.height; ++y) {
     const int32_t first = y * factor;
-    merge_rows(rows, stride, first, std::min(factor, height - first), row_bytes, flip, merged);
-    uint8_t* out = image.ink.data() + static_cast<size_t>(y) * image.width;
-    for (int32_t x = 0; x < image.width; ++x) {
-      const int32_t end = std::min(x * factor + factor, width);
-      uint8_t any = 0;
-      for (int32_t sx = x * factor; sx < end; ++sx) any |= (merged[sx >> 3] >> (7 - (sx & 7))) & 1;
-      out[x] = any;
-    }
+    merge_rows(rows, stride, first, std::min(factor, height - first), width, flip, merged);
+    reduce_row(merged, factor, image.width, image.ink.data() + static_cast<size_t>(y) * image.width);
   }
   return image;
 }

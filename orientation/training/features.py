@@ -29,18 +29,17 @@ def components(ink):
     labels, count = ndimage.label(ink, structure=np.ones((3, 3), int))
     if count == 0:
         return np.zeros((0, 5), np.int64)
-    flat = labels.ravel()
-    ids, first = np.unique(flat, return_index=True)
-    keep = ids > 0
-    ids, first = ids[keep], first[keep]
-    order = ids[np.argsort(first)]
-    slices = ndimage.find_objects(labels)
-    pixels = np.bincount(flat, minlength=count + 1)
-    rows = []
-    for label in order:
-        sy, sx = slices[label - 1]
-        rows.append((sx.start, sy.start, sx.stop - 1, sy.stop - 1, pixels[label]))
-    return np.array(rows, np.int64)
+    ys, xs = np.nonzero(labels)
+    lab = labels[ys, xs]
+    order = np.argsort(lab, kind="stable")
+    lab, ys, xs = lab[order], ys[order].astype(np.int64), xs[order].astype(np.int64)
+    starts = np.flatnonzero(np.r_[True, lab[1:] != lab[:-1]])
+    pixels = np.diff(np.r_[starts, len(lab)])
+    boxes = np.stack([np.minimum.reduceat(xs, starts), ys[starts], np.maximum.reduceat(xs, starts),
+                      np.maximum.reduceat(ys, starts), pixels], axis=1)
+    # Stable sort kept raster order within a label: its first entry is its first pixel.
+    raster = ys[starts] * ink.shape[1] + xs[starts]
+    return boxes[np.argsort(raster)]
 
 
 def text_scale(comps, width, height):

@@ -1,0 +1,220 @@
+"""Trains the patch network of the orientation library and writes it into the
+source as orientation/model_weights.h, with the threshold for "undecided",
+and the reference numbers the library's tests check its inference against.
+
+    nice python3 orientation/training/train.py --seed 14
+
+Pages are rendered here (render.py); no real page is read for training."""
+
+import argparse
+import multiprocessing
+import os
+import sys
+import time
+
+import numpy as np
+
+import corpus
+import features
+import render
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+HIDDEN = 32
+TARGET_DECIDED_ACCURACY = 0.995
+
+_texts = _fonts = None
+
+
+def _init_worker():
+    global _texts, _fonts
+    _texts, _fonts = corpus.load_texts(), corpus.load_fonts()
+
+
+def make_page(job):
+    """(seed, index, turns): patches of one rendered page in the given turns."""
+    seed, index, turns = job
+    rng = np.random.default_rng([seed, index])
+    image, dpi, kind, script = render.render_upright(rng, _texts, _fonts)
+    ink = render.scan_damage(rng, image, dpi)
+    out = []
+    for turn in turns:
+        # A page that shows a clockwise turn of `turn` quarters.
+        cells, scale = features.page_patches(np.rot90(ink, -turn))
+        out.append((turn, cells))
+    return index, kind, script, out
+
+
+def render_set(pool, seed, count, turns_for, log):
+    start = time.time()
+    jobs = [(seed, i, turns_for(i)) for i in range(count)]
+    pages = sorted(pool.imap_unordered(make_page, jobs, chunksize=2))
+    log("rendered %d pages (seed %d) in %.0f s" % (count, seed, time.time() - start))
+    return pages
+
+
+def init_model(rng):
+    w1 = rng.normal(0, np.sqrt(2.0 / features.CELLS ** 2 / 2), (HIDDEN, 2 * features.CELLS ** 2))
+    return [w1.astype(np.float32), np.zeros(HIDDEN, np.float32),
+            rng.normal(0, np.sqrt(1.0 / HIDDEN), HIDDEN).astype(np.float32), np.float32(0.0)]
+
+
+def gradients(model, cells, turns):
+    w1, b1, w2, b2 = model
+    n = len(cells)
+    x = cells.astype(np.float32) / 9.0
+    inputs, pre, hidden, logits = [], [], [], []
+    for t in range(features.TURNS):
+        v = np.ascontiguousarray(features.turned(x, t)).reshape(n, -1)
+        z = v @ w1.T + b1
+        h = np.maximum(z, 0)
+        inputs.append(v), pre.append(z), hidden.append(h), logits.append(h @ w2 + b2)
+    logits = np.stack(logits, axis=1)
+    top = logits.max(axis=1, keepdims=True)
+    p = np.exp(logits - top)
+    p /= p.sum(axis=1, keepdims=True)
+    loss = -np.mean(np.log(p[np.arange(n), turns] + 1e-12))
+    d = p
+    d[np.arange(n), turns] -= 1.0
+    d /= n
+    g = [np.zeros_like(w1), np.zeros_like(b1), np.zeros_like(w2), np.float32(d.sum())]
+    for t in range(features.TURNS):
+        g[2] += hidden[t].T @ d[:, t]
+        dz = (d[:, t:t + 1] * w2[None, :]) * (pre[t] > 0)
+        g[0] += dz.T @ inputs[t]
+        g[1] += dz.sum(axis=0)
+    return loss, g
+
+
+def train_epoch(model, state, cells, turns, rng, lr, batch=512, decay=1e-4):
+    order = rng.permutation(len(cells))
+    losses = []
+    for s in range(0, len(order), batch):
+        idx = order[s:s + batch]
+        loss, g = gradients(model, cells[idx], turns[idx])
+        losses.append(loss)
+        state["t"] += 1
+        for i in range(4):
+            grad = g[i] + (decay * model[i] if i == 0 else 0)
+            state["m"][i] = 0.9 * state["m"][i] + 0.1 * grad
+            state["v"][i] = 0.999 * state["v"][i] + 0.001 * grad * grad
+            mh = state["m"][i] / (1 - 0.9 ** state["t"])
+            vh = state["v"][i] / (1 - 0.999 ** state["t"])
+            model[i] = (model[i] - lr * mh / (np.sqrt(vh) + 1e-8)).astype(np.float32)
+    return float(np.mean(losses))
+
+
+def evaluate(model, cases):
+    """cases: (turn, cells) per page and turn -> [(truth, best, confidence, patches)]."""
+    out = []
+    for turn, cells in cases:
+        scores, n, best, confidence = features.page_decision(model, cells)
+        out.append((turn, best, confidence, n))
+    return out
+
+
+def pick_threshold(results):
+    """The lowest confidence at which the cases at or above it are >= 99.5 % right."""
+    decided = sorted(((c, b == t) for t, b, c, n in results if n > 0), key=lambda r: -r[0])
+    threshold, right = float("inf"), 0
+    for k, (confidence, ok) in enumerate(decided, 1):
+        right += ok
+        if right >= TARGET_DECIDED_ACCURACY * k:
+            threshold = confidence
+    return threshold
+
+
+def summary(results, threshold):
+    total = len(results)
+    right = sum(b == t for t, b, c, n in results)
+    decided = [(t, b) for t, b, c, n in results if n > 0 and c >= threshold]
+    on_side = sum((b % 2) == (t % 2) for t, b, c, n in results)
+    return ("four-way %.2f %%, on-side %.2f %%, decided %.1f %% of cases, right when decided %.2f %%"
+            % (100.0 * right / total, 100.0 * on_side / total, 100.0 * len(decided) / total,
+               100.0 * sum(t == b for t, b in decided) / max(1, len(decided))))
+
+
+def write_reference(model, path, log):
+    """Scores of a few fixed pages of the repository, for the library's inference test."""
+    from PIL import Image
+    rows = []
+    for name in ["lept_lucasta.tif", "ocrd_herold_1830.tif", "omp_epson.tif"]:
+        image = Image.open(os.path.join(REPO, "tests", "data", "pages", name)).convert("1")
+        ink = ~np.asarray(image, bool)
+        for turn in range(features.TURNS):
+            cells, scale = features.page_patches(np.rot90(ink, -turn))
+            scores, n, best, confidence = features.page_decision(model, cells)
+            rows.append("%s\t%d\t%d\t%s" % (name, 90 * turn, n, "\t".join("%.6f" % v for v in scores)))
+    with open(path, "w") as f:
+        f.write("# Generated by orientation/training/train.py: page, clockwise turn applied, patches,"
+                " summed log-probability of showing 0, 90, 180, 270\n")
+        f.write("\n".join(rows) + "\n")
+    log("wrote %s" % os.path.relpath(path, REPO))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--seed", type=int, default=14)
+    parser.add_argument("--train-pages", type=int, default=480)
+    parser.add_argument("--validation-pages", type=int, default=120)
+    parser.add_argument("--epochs", type=int, default=12)
+    parser.add_argument("--workers", type=int, default=2)
+    args = parser.parse_args()
+
+    log_path = os.path.join(HERE, "train.log")
+    log_file = open(log_path, "w")
+
+    def log(message):
+        line = "[%6.0f s] %s" % (time.time() - started, message)
+        print(line, flush=True)
+        log_file.write(line + "\n")
+        log_file.flush()
+
+    started = time.time()
+    log("command: python3 orientation/training/train.py " + " ".join(sys.argv[1:]))
+    log("seed %d, %d training pages (two turns each), %d validation pages (four turns each)"
+        % (args.seed, args.train_pages, args.validation_pages))
+    with multiprocessing.Pool(args.workers, initializer=_init_worker) as pool:
+        train_pages = render_set(pool, args.seed, args.train_pages,
+                                 lambda i: list(np.random.default_rng([args.seed, i, 1]).permutation(4)[:2]), log)
+        validation_pages = render_set(pool, args.seed + 1000, args.validation_pages, lambda i: [0, 1, 2, 3], log)
+
+    kinds = {}
+    for _, kind, script, _ in train_pages:
+        kinds[kind + "/" + script] = kinds.get(kind + "/" + script, 0) + 1
+    log("training pages by kind/script: " + ", ".join("%s %d" % kv for kv in sorted(kinds.items())))
+    cells = np.concatenate([c for _, _, _, out in train_pages for t, c in out])
+    turns = np.concatenate([np.full(len(c), t) for _, _, _, out in train_pages for t, c in out])
+    validation = [(t, c) for _, _, _, out in validation_pages for t, c in out]
+    log("%d training patches; %d validation cases" % (len(cells), len(validation)))
+
+    rng = np.random.default_rng(args.seed)
+    model = init_model(rng)
+    state = {"t": 0, "m": [np.zeros_like(p) for p in model], "v": [np.zeros_like(p) for p in model]}
+    best = None
+    for epoch in range(args.epochs):
+        lr = 2e-3 * 0.5 * (1 + np.cos(np.pi * epoch / args.epochs))
+        loss = train_epoch(model, state, cells, turns, rng, lr)
+        results = evaluate(model, validation)
+        right = sum(b == t for t, b, c, n in results)
+        log("epoch %2d  lr %.5f  loss %.4f  validation: %s" % (epoch + 1, lr, loss, summary(results, 0.0)))
+        if best is None or right >= best[0]:
+            best = (right, [p.copy() for p in model], epoch + 1)
+    right, model, epoch = best
+    results = evaluate(model, validation)
+    threshold = pick_threshold(results)
+    log("kept epoch %d; threshold %.4f; validation at the threshold: %s"
+        % (epoch, threshold, summary(results, threshold)))
+    wrong = [(t, b, c) for t, b, c, n in results if b != t]
+    log("validation errors (truth, found, confidence): " + ", ".join("%d/%d/%.3f" % w for w in wrong))
+
+    features.write_weights(os.path.join(REPO, "orientation", "model_weights.h"),
+                           (model[0], model[1], model[2], model[3]), threshold,
+                           ["Command: nice python3 orientation/training/train.py " + " ".join(sys.argv[1:]),
+                            "Seed %d, epoch %d kept; log in orientation/training/train.log." % (args.seed, epoch)])
+    write_reference(model, os.path.join(REPO, "tests", "data", "orientation", "reference_scores.tsv"), log)
+    log("done")
+
+
+if __name__ == "__main__":
+    main()
