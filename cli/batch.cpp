@@ -47,7 +47,7 @@ std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan, const Pag
     if (outcome.error.empty() && outcome.page_count == 1 && !file.output.empty()) {
       outcome.write_error = WritePages(file.output, {&outcome.page});
       outcome.written = true;
-      outcome.page.dib = {};
+      outcome.page.rows = {};
     }
     return EncodeOutcome(outcome);
   } catch (const std::bad_alloc&) {
@@ -150,7 +150,7 @@ class Batch {
       }
       if (!error.empty()) result.failure = "cannot write " + result.output + ": " + error;
     }
-    for (PageOutcome& page : result.pages) page.page.dib = {};
+    for (PageOutcome& page : result.pages) page.page.rows = {};
   }
 
   // Hands every finished file to the observer, in input order.

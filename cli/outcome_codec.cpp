@@ -98,7 +98,9 @@ std::vector<uint8_t> EncodeOutcome(const PageOutcome& outcome) {
   writer.Put(outcome.page_count);
   writer.PutBytes(TextBytes(outcome.error));
   PutReport(writer, outcome.page.report);
-  writer.PutBytes(outcome.page.dib);
+  writer.PutBytes(outcome.page.rows);
+  writer.Put(outcome.page.stride);
+  writer.Put<uint8_t>(outcome.page.ink_is_zero ? 1 : 0);
   writer.Put(outcome.page.xdpi);
   writer.Put(outcome.page.ydpi);
   writer.Put<uint8_t>(outcome.written ? 1 : 0);
@@ -109,17 +111,20 @@ std::vector<uint8_t> EncodeOutcome(const PageOutcome& outcome) {
 bool DecodeOutcome(std::span<const uint8_t> bytes, PageOutcome& outcome) {
   Reader reader(bytes);
   std::span<const uint8_t> error;
-  std::span<const uint8_t> dib;
+  std::span<const uint8_t> rows;
+  uint8_t ink_is_zero = 0;
   uint8_t written = 0;
   std::span<const uint8_t> write_error;
   if (!reader.Get(outcome.page_count) || !reader.GetBytes(error) ||
-      !GetReport(reader, outcome.page.report) || !reader.GetBytes(dib) ||
+      !GetReport(reader, outcome.page.report) || !reader.GetBytes(rows) ||
+      !reader.Get(outcome.page.stride) || !reader.Get(ink_is_zero) || ink_is_zero > 1 ||
       !reader.Get(outcome.page.xdpi) || !reader.Get(outcome.page.ydpi) || !reader.Get(written) ||
       written > 1 || !reader.GetBytes(write_error) || !reader.AtEnd()) {
     return false;
   }
   outcome.error.assign(error.begin(), error.end());
-  outcome.page.dib.assign(dib.begin(), dib.end());
+  outcome.page.rows.assign(rows.begin(), rows.end());
+  outcome.page.ink_is_zero = ink_is_zero == 1;
   outcome.written = written == 1;
   outcome.write_error.assign(write_error.begin(), write_error.end());
   return true;

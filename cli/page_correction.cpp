@@ -1,120 +1,141 @@
-// One page through the engine. The engine's stage functions are called in
-// the order of its Run export (convert the block, segment, vote, turn or copy,
-// pack the result), so the page that comes out is the one the export gives;
-// the block list is read between the vote and its release.
+// One page through the engine's one entry. The engine counts rows from the
+// page's bottom row as displayed (the first row of its exchange format), so
+// the rows are turned over once on the way in and once on the way out, and
+// the block list is read in the same pass, turned the same way.
 #include "page_correction.h"
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "core/allocation.h"
-#include "core/exchange_format.h"
 #include "core/page_decision.h"
+#include "core/status.h"
 #include "image_formats.h"
 #include "layout/page_blocks.h"
 
 namespace orvalo::cli {
 namespace {
 
-struct BlockFree {
-  void operator()(void* block) const { GlobalFree(block); }
-};
-using OwnedBlock = std::unique_ptr<void, BlockFree>;
+// Releases a bitmap's buffer when the road leaves, whichever way.
+class OwnedBitmap {
+ public:
+  OwnedBitmap() = default;
+  ~OwnedBitmap() { ReleaseMonoBitmap(&bitmap_); }
+  OwnedBitmap(const OwnedBitmap&) = delete;
+  OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+  MonoBitmap* get() { return &bitmap_; }
 
-struct MonoBitmapFree {
-  void operator()(MonoBitmap* bitmap) const {
-    ReleaseMonoBitmap(bitmap);
-    ReleaseMemory(bitmap);
-  }
-};
-
-struct BlockListRelease {
-  void operator()(PageBlockList* list) const { ReleasePageBlocks(list); }
+ private:
+  MonoBitmap bitmap_{};
 };
 
 std::string EngineFailure(int32_t status) {
-  const char* meaning = status == 1   ? "memory ran short"
-                        : status == 2 ? "not a usable 1-bit page"
-                                      : "unknown status";
+  const char* meaning = status == STATUS_NO_MEMORY   ? "memory ran short"
+                        : status == STATUS_BAD_INPUT ? "not a usable 1-bit page"
+                                                     : "unknown status";
   return "engine status " + std::to_string(status) + " (" + meaning + ")";
 }
 
-// The engine's blocks with their rows counted from the top as displayed: the
-// packed bitmap's first row is the page's bottom row.
+// The engine's record of the rows, bottom row first. STATUS_BAD_INPUT when
+// the rows are not whole words or their bytes do not fit the engine's 32-bit
+// sizes, as the exchange format refuses them.
+int32_t EngineBitmap(const MonoRows& rows, MonoBitmap* bitmap) {
+  const int64_t bytes = int64_t{rows.stride} * rows.height;
+  if (rows.width > INT32_MAX || rows.height > INT32_MAX || bytes > INT32_MAX ||
+      rows.stride != WordAlignedStride(rows.width)) {
+    return STATUS_BAD_INPUT;
+  }
+  const auto height = static_cast<int32_t>(rows.height);
+  const int32_t status = CreateMonoBitmap(height, static_cast<int32_t>(rows.width),
+                                          static_cast<int32_t>(rows.stride),
+                                          rows.ink_is_zero ? 1 : 0, bitmap);
+  if (status != STATUS_OK) return status;
+  for (int32_t y = 0; y < height; ++y) {
+    std::memcpy(bitmap->row0 + int64_t{y} * bitmap->stride,
+                rows.top + int64_t{height - 1 - y} * rows.stride, rows.stride);
+  }
+  return STATUS_OK;
+}
+
+// The engine's result as rows, top row first.
+void TakeRows(const MonoBitmap& bitmap, CorrectedPage& corrected) {
+  const auto stride = static_cast<size_t>(bitmap.stride);
+  corrected.stride = static_cast<uint32_t>(bitmap.stride);
+  corrected.ink_is_zero = bitmap.polarity == 1;
+  corrected.rows.resize(stride * static_cast<size_t>(bitmap.height));
+  for (int32_t y = 0; y < bitmap.height; ++y) {
+    std::memcpy(corrected.rows.data() + stride * static_cast<size_t>(bitmap.height - 1 - y),
+                RowAt(bitmap, y), stride);
+  }
+}
+
+// The engine's blocks with their rows counted from the top as displayed.
 std::vector<BlockReport> DisplayedBlocks(const PageBlockList& blocks, int32_t height) {
   std::vector<BlockReport> reports;
   reports.reserve(static_cast<size_t>(blocks.count));
   for (int32_t k = 0; k < blocks.count; ++k) {
     const PageBlock& block = blocks.items[k];
+    const BlockKind kind = block.kind == BLOCK_KIND_TEXT ? BlockKind::kText : BlockKind::kOther;
     reports.push_back(
-        {block.kind, block.left, height - 1 - block.bottom, block.right, height - 1 - block.top});
+        {kind, block.left, height - 1 - block.bottom, block.right, height - 1 - block.top});
   }
   return reports;
 }
 
-// Orvalo_Run and Orvalo_GetPortretImage on the block, step by step. Status 0
-// with the packed result in `result`, or the status the export would return.
-int32_t RunEngine(HGLOBAL input, PageReport& report, OwnedBlock& result) {
-  const std::unique_ptr<MonoBitmap, MonoBitmapFree> page(DibToMonoBitmap(input));
-  if (!page) return 2;
-  bool landscape = false;
-  {
-    PageBlockList blocks{};
-    const std::unique_ptr<PageBlockList, BlockListRelease> release(&blocks);
-    const int32_t status = SegmentPage(page.get(), nullptr, 0, &blocks);
-    if (status != 0) return status;
-    landscape = VotePageOrientation(page.get(), &blocks, &report.deciding_block);
-    report.blocks = DisplayedBlocks(blocks, page->height);
-  }
-  MonoBitmap corrected{};
-  const std::unique_ptr<MonoBitmap, decltype(&ReleaseMonoBitmap)> release(&corrected,
-                                                                          ReleaseMonoBitmap);
-  const int32_t status = TurnOrCopyPage(page.get(), landscape, &corrected);
-  if (status != 0) return status;
-  result.reset(MonoBitmapToDib(&corrected));
-  if (!result) return 1;
-  report.landscape = landscape;
-  report.output_width = static_cast<uint32_t>(corrected.width);
-  report.output_height = static_cast<uint32_t>(corrected.height);
-  return 0;
-}
-
-std::vector<uint8_t> BlockBytes(HGLOBAL block) {
-  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> copy;
-  if (bytes != nullptr) copy.assign(bytes, bytes + GlobalSize(block));
-  GlobalUnlock(block);
-  return copy;
+int32_t RunEngine(const MonoRows& rows, CorrectedPage& corrected) {
+  OwnedBitmap page;
+  int32_t status = EngineBitmap(rows, page.get());
+  if (status != STATUS_OK) return status;
+  OwnedBitmap result;
+  PageRunDetails details{};
+  status = CorrectPageOrientation(page.get(), result.get(), &details);
+  if (status != STATUS_OK) return status;
+  PageReport& report = corrected.report;
+  report.blocks = DisplayedBlocks(details.blocks, page.get()->height);
+  ReleasePageBlocks(&details.blocks);
+  report.deciding_block = details.deciding_block;
+  report.landscape = details.landscape;
+  report.engine_ms = details.milliseconds;
+  report.output_width = static_cast<uint32_t>(result.get()->width);
+  report.output_height = static_cast<uint32_t>(result.get()->height);
+  TakeRows(*result.get(), corrected);
+  return STATUS_OK;
 }
 
 }  // namespace
 
-bool CorrectPage(CxImage& page, CorrectedPage& corrected, std::string& error) {
+bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::string& error) {
+  const CxImage* mono = &image;
+  if (image.GetBpp() != 1) {
+    if (!reduced.Copy(image) || !reduced.DecreaseBpp(1, false, nullptr, 0)) {
+      error = reduced.GetLastError();
+      return false;
+    }
+    mono = &reduced;
+  }
+  const auto palette = mono->GetPalette();
+  rows.width = mono->GetWidth();
+  rows.height = mono->GetHeight();
+  rows.stride = mono->GetStride();
+  rows.ink_is_zero = !palette.empty() && palette[0].red == 0 && palette[0].green == 0 &&
+                     palette[0].blue == 0;
+  rows.top = mono->GetPixels();
+  return true;
+}
+
+bool CorrectPage(const CxImage& page, CorrectedPage& corrected, std::string& error) {
   PageReport& report = corrected.report;
   report.width = page.GetWidth();
   report.height = page.GetHeight();
   report.bits_per_pixel = page.GetBpp();
-  if (page.GetBpp() != 1 && !page.DecreaseBpp(1, false, nullptr, 0)) {
-    error = page.GetLastError();
-    return false;
-  }
-  const OwnedBlock input(page.CopyToHandle());
-  if (!input) {
-    error = "no memory for the page's packed bitmap";
-    return false;
-  }
-  OwnedBlock result;
-  const auto start = std::chrono::steady_clock::now();
-  const int32_t status = RunEngine(input.get(), report, result);
-  report.engine_ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (status != 0) {
+  CxImage reduced;
+  MonoRows rows;
+  if (!MonoRowsOf(page, reduced, rows, error)) return false;
+  const int32_t status = RunEngine(rows, corrected);
+  if (status != STATUS_OK) {
     error = EngineFailure(status);
     return false;
   }
-  corrected.dib = BlockBytes(result.get());
   corrected.xdpi = page.Pixels().xdpi;
   corrected.ydpi = page.Pixels().ydpi;
   if (report.landscape) std::swap(corrected.xdpi, corrected.ydpi);
@@ -133,25 +154,28 @@ PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index, bool k
   }
   outcome.page_count = image.GetNumPages();
   if (CorrectPage(image, outcome.page, outcome.error) && !keep_pixels) {
-    outcome.page.dib.clear();
-    outcome.page.dib.shrink_to_fit();
+    outcome.page.rows.clear();
+    outcome.page.rows.shrink_to_fit();
   }
   return outcome;
 }
 
 bool CorrectedImage(const CorrectedPage& page, CxImage& image, std::string& error) {
-  const OwnedBlock block(GlobalAlloc(GMEM_MOVEABLE, page.dib.size()));
-  void* bytes = block ? GlobalLock(block.get()) : nullptr;
-  if (bytes == nullptr) {
-    error = "no memory for the corrected page";
-    return false;
-  }
-  std::memcpy(bytes, page.dib.data(), page.dib.size());
-  GlobalUnlock(block.get());
-  if (!image.CreateFromHANDLE(block.get())) {
+  const PageReport& report = page.report;
+  if (!image.Create(report.output_width, report.output_height, 1)) {
     error = image.GetLastError();
     return false;
   }
+  if (image.GetStride() != page.stride ||
+      page.rows.size() != size_t{page.stride} * report.output_height) {
+    error = "the corrected page's rows do not match its size";
+    return false;
+  }
+  std::memcpy(image.GetPixels(), page.rows.data(), page.rows.size());
+  const CxImage::ImageColour black{0, 0, 0, 255};
+  const CxImage::ImageColour white{255, 255, 255, 255};
+  image.SetPaletteColor(0, page.ink_is_zero ? black : white);
+  image.SetPaletteColor(1, page.ink_is_zero ? white : black);
   image.SetXDPI(page.xdpi);
   image.SetYDPI(page.ydpi);
   return true;

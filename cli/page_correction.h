@@ -1,8 +1,10 @@
 // The road of one page, as the viewer walks it: read the page through the
 // imaging kit, reduce it to 1 bit when it has more ("Decrease Color Depth"),
-// hand it to the engine as a packed bitmap and take back the corrected page.
-// The engine's steps are run one by one, exactly as its Run export chains
-// them, so that the block list and the time spent come out of the same pass.
+// hand the 1-bit rows to the engine's one entry and take back the corrected
+// page. The rows cross between the kit and the engine as plain 1-bit rows,
+// converted once at each end; the image as read stays untouched, so that it
+// can be written at its own depth, and its 1-bit rows can feed more than one
+// decision.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,10 @@ namespace orvalo::cli {
 
 // A layout block in pixels of the page as displayed (row 0 at the top), with
 // the engine's edges: right exclusive, bottom inclusive.
+enum class BlockKind : int32_t { kOther, kText };
+
 struct BlockReport {
-  int32_t kind = 0;  // BLOCK_KIND_TEXT or BLOCK_KIND_OTHER
+  BlockKind kind = BlockKind::kOther;
   int32_t left = 0;
   int32_t top = 0;
   int32_t right = 0;
@@ -32,13 +36,28 @@ struct PageReport {
   uint32_t output_height = 0;
   std::vector<BlockReport> blocks;
   int32_t deciding_block = -1;  // index into blocks, -1 when no block decided
-  double engine_ms = 0;         // from the packed bitmap in to the packed bitmap out
+  double engine_ms = 0;         // from the 1-bit rows in to the 1-bit rows out
+};
+
+// A page as plain 1-bit rows: top row first, each row whole 32-bit words,
+// pixel x in bit 7 - x % 8 of byte x / 8. This is the kit's own 1-bit layout
+// and what page decisions read, so no side reorders or repacks it.
+struct MonoRows {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t stride = 0;       // bytes per row, a multiple of 4
+  bool ink_is_zero = true;   // bit value 0 is ink (palette entry 0 is black)
+  const uint8_t* top = nullptr;  // height * stride bytes, borrowed
 };
 
 struct CorrectedPage {
   PageReport report;
-  std::vector<uint8_t> dib;  // the engine's result: a packed 1-bit bitmap
-  int32_t xdpi = 0;          // resolution for the result, 0 when the input had none
+  // The engine's result in the layout of MonoRows, output_width by
+  // output_height; empty once dropped.
+  std::vector<uint8_t> rows;
+  uint32_t stride = 0;
+  bool ink_is_zero = true;
+  int32_t xdpi = 0;  // resolution for the result, 0 when the input had none
   int32_t ydpi = 0;
 };
 
@@ -57,9 +76,14 @@ struct PageOutcome {
 // `keep_pixels` the result's pixels are dropped after the report is made.
 PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index, bool keep_pixels);
 
-// Corrects a page already read; `page` is reduced to 1 bit on the way. False
-// with a reason when the reduction, the exchange or the engine fails.
-bool CorrectPage(CxImage& page, CorrectedPage& corrected, std::string& error);
+// The 1-bit rows of `image`: its own when it has 1 bit per pixel, else those
+// of a reduced copy made in `reduced`, which must outlive the rows. False with
+// the kit's reason when the reduction fails.
+bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::string& error);
+
+// Corrects a page already read, which stays as it is. False with a reason when
+// the reduction or the engine fails.
+bool CorrectPage(const CxImage& page, CorrectedPage& corrected, std::string& error);
 
 // The result as an image ready to save, carrying the input's resolution.
 bool CorrectedImage(const CorrectedPage& page, CxImage& image, std::string& error);

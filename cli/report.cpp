@@ -4,8 +4,6 @@
 
 #include <cstdio>
 
-#include "layout/page_blocks.h"
-
 namespace orvalo::cli {
 namespace {
 
@@ -27,10 +25,8 @@ std::string JsonString(const std::string& text) {
 }
 
 std::string JsonBlock(const BlockReport& block) {
-  const std::string kind = block.kind == BLOCK_KIND_TEXT    ? "\"text\""
-                           : block.kind == BLOCK_KIND_OTHER ? "\"other\""
-                                                            : std::to_string(block.kind);
-  return "{\"kind\":" + kind + ",\"left\":" + std::to_string(block.left) +
+  const char* kind = block.kind == BlockKind::kText ? "\"text\"" : "\"other\"";
+  return std::string("{\"kind\":") + kind + ",\"left\":" + std::to_string(block.left) +
          ",\"top\":" + std::to_string(block.top) + ",\"right\":" + std::to_string(block.right) +
          ",\"bottom\":" + std::to_string(block.bottom) + "}";
 }

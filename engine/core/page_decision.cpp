@@ -3,8 +3,11 @@
 // empty blocks never decide; an undecided verdict keeps the page as it is.
 #include "page_decision.h"
 
+#include <chrono>
+
 #include "block_orientation.h"
 #include "rotation.h"
+#include "status.h"
 
 namespace orvalo {
 
@@ -31,16 +34,6 @@ bool VotePageOrientation(const MonoBitmap* page, const PageBlockList* blocks,
   return landscape;
 }
 
-int32_t IsPageLandscape(const MonoBitmap* page, bool* landscape) {
-  *landscape = false;
-  PageBlockList blocks{};
-  const int32_t status = SegmentPage(page, nullptr, 0, &blocks);
-  if (status != 0) return status;
-  *landscape = VotePageOrientation(page, &blocks, nullptr);
-  ReleasePageBlocks(&blocks);
-  return 0;
-}
-
 int32_t TurnOrCopyPage(const MonoBitmap* page, bool landscape, MonoBitmap* result) {
   if (!landscape) return CopyMonoBitmap(page, result);
   int32_t new_width = 0;
@@ -60,11 +53,25 @@ int32_t TurnOrCopyPage(const MonoBitmap* page, bool landscape, MonoBitmap* resul
   return 0;
 }
 
-int32_t CorrectPageOrientation(const MonoBitmap* page, MonoBitmap* result) {
-  bool landscape = false;
-  const int32_t status = IsPageLandscape(page, &landscape);
-  if (status != 0) return status;
-  return TurnOrCopyPage(page, landscape, result);
+int32_t CorrectPageOrientation(const MonoBitmap* page, MonoBitmap* result,
+                               PageRunDetails* details) {
+  const auto start = std::chrono::steady_clock::now();
+  PageBlockList blocks{};
+  int32_t status = SegmentPage(page, nullptr, 0, &blocks);
+  if (status != STATUS_OK) return status;
+  int32_t deciding = -1;
+  const bool landscape = VotePageOrientation(page, &blocks, &deciding);
+  status = TurnOrCopyPage(page, landscape, result);
+  if (details == nullptr || status != STATUS_OK) {
+    ReleasePageBlocks(&blocks);
+    return status;
+  }
+  details->blocks = blocks;
+  details->deciding_block = deciding;
+  details->landscape = landscape;
+  details->milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return STATUS_OK;
 }
 
 }  // namespace orvalo

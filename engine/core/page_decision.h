@@ -1,5 +1,7 @@
 // The page decision: does the page lie on its side? The largest text block
 // decides; a landscape page is turned by 270 degrees, any other copied.
+// CorrectPageOrientation is the one road through the engine: Orvalo_Run and
+// every program of the project go through it.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +13,19 @@ namespace orvalo {
 
 constexpr double LANDSCAPE_ANGLE = 270.0;
 
-// Status 0 or 1 (memory). On failure the result record is left empty.
-int32_t CorrectPageOrientation(const MonoBitmap* page, MonoBitmap* result);
-int32_t IsPageLandscape(const MonoBitmap* page, bool* landscape);
+// What a run found on the way, for programs that show how a page was decided.
+struct PageRunDetails {
+  PageBlockList blocks;    // the page's layout blocks; the caller's: ReleasePageBlocks
+  int32_t deciding_block;  // index into blocks, -1 when no block decided
+  bool landscape;          // the page was turned
+  double milliseconds;     // spent from the page in to the result out
+};
+
+// Segments the page, votes and turns or copies it into the empty result
+// record. Status 0 or 1 (memory); on failure the result record is left empty
+// and so is the details' block list. `details` may be null.
+int32_t CorrectPageOrientation(const MonoBitmap* page, MonoBitmap* result,
+                               PageRunDetails* details);
 
 // The vote over a block list: the first text block of the largest area
 // decides. `deciding` receives its index, -1 when no block decides.

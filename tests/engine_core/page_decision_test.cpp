@@ -119,7 +119,7 @@ TEST(TurnOrCopyPage, AnyOtherPageIsCopiedByteForByte) {
 TEST(CorrectPageOrientation, ABlankPageComesBackAsAnExactCopy) {
   testing::OwnedBitmap page = testing::BlankBitmap(50, 30, 1);
   MonoBitmap result{};
-  ASSERT_EQ(CorrectPageOrientation(page.get(), &result), 0);
+  ASSERT_EQ(CorrectPageOrientation(page.get(), &result, nullptr), 0);
   EXPECT_EQ(result.width, 50);
   EXPECT_EQ(result.height, 30);
   EXPECT_EQ(std::memcmp(result.buffer, page->buffer, static_cast<size_t>(page->byte_size)), 0);
@@ -134,7 +134,7 @@ TEST(CorrectPageOrientation, RunningOutOfMemoryLeavesTheResultEmpty) {
     ASSERT_LT(successes, 10000);
     MonoBitmap result{};
     SetAllocationFailureAfter(successes);
-    const int32_t status = CorrectPageOrientation(page.get(), &result);
+    const int32_t status = CorrectPageOrientation(page.get(), &result, nullptr);
     SetAllocationFailureAfter(-1);
     if (status == 0) {
       ReleaseMonoBitmap(&result);
