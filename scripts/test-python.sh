@@ -14,5 +14,5 @@ python=${PYTHON:-/usr/bin/python3}
 rm -rf "$build/venv"
 "$python" -m venv --system-site-packages "$build/venv"
 "$build/venv/bin/pip" install --quiet --no-build-isolation --no-index ./python
-ORVALO_REFERENCE="$PWD/$build/tests/python/orvalo_python_reference" \
+ORVALO_REFERENCE="$PWD/$build/tests/python/orvalo_python_reference" ORVALO_TOOL="$PWD/$build/cli/orvalo" \
   "$build/venv/bin/python" -m pytest -q -p no:cacheprovider tests/python

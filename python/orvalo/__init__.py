@@ -34,19 +34,31 @@ from __future__ import annotations
 
 import os
 from dataclasses import dataclass
-from typing import Any, Optional, Tuple, Union
+from typing import Any, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
 from . import _orvalo
 
-__all__ = ["Detection", "correct", "correct_file", "default_threshold", "detect",
+__all__ = ["Block", "Detection", "correct", "correct_file", "default_threshold", "detect",
            "engine_page", "read"]
 
 Image = Any
 """A numpy array or a Pillow image, as the module docstring describes."""
 
 _TURNS = (0, 90, 180, 270)
+
+
+class Block(NamedTuple):
+    """A layout block the engine found, in pixels of the page as given (row 0
+    at the top): ``kind`` is ``"text"`` or ``"other"``, ``right`` is exclusive
+    and ``bottom`` inclusive, as in the tool's JSON records."""
+
+    kind: str
+    left: int
+    top: int
+    right: int
+    bottom: int
 
 
 @dataclass(frozen=True)
@@ -58,7 +70,10 @@ class Detection:
     when ``confidence`` is below the threshold in force. ``on_side`` is the
     engine's own verdict: the page lies on its side and the engine turns it.
     ``patch_count`` is the number of text patches the decision rests on;
-    ``elapsed_ms`` the time the C++ code spent on the page.
+    ``elapsed_ms`` the time the C++ code spent on the page. ``blocks`` (the
+    engine's layout blocks) and ``deciding_block`` (the index of the block
+    its verdict rests on, ``None`` when none decided) are filled only when
+    ``detect`` is asked for blocks.
     """
 
     turn: int
@@ -67,6 +82,8 @@ class Detection:
     patch_count: int
     on_side: bool
     elapsed_ms: float
+    blocks: Optional[Tuple[Block, ...]] = None
+    deciding_block: Optional[int] = None
 
     def __repr__(self) -> str:
         sure = "decided" if self.decided else "undecided"
@@ -109,13 +126,16 @@ def _threshold(min_confidence: Optional[float]) -> float:
     return -1.0 if min_confidence is None else float(min_confidence)
 
 
-def detect(image: Image, *, min_confidence: Optional[float] = None) -> Detection:
+def detect(image: Image, *, blocks: bool = False,
+           min_confidence: Optional[float] = None) -> Detection:
     """The turn that makes the page upright, and the engine's verdict.
 
-    ``min_confidence`` replaces the built-in threshold (``default_threshold()``)
-    for ``decided``.
+    ``blocks=True`` adds the engine's block list. ``min_confidence`` replaces
+    the built-in threshold (``default_threshold()``) for ``decided``.
     """
-    return Detection(*_orvalo.detect(_page_array(image), _threshold(min_confidence)))
+    found = _orvalo.detect(_page_array(image), _threshold(min_confidence), blocks)
+    layout = None if found[6] is None else tuple(Block(*b) for b in found[6])
+    return Detection(*found[:6], blocks=layout, deciding_block=found[7])
 
 
 def _turned(array: np.ndarray, turn: int) -> np.ndarray:

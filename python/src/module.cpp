@@ -13,7 +13,7 @@
 
 #include "image_files.h"
 #include "orvalo_orientation.h"
-#include "page_decision.h"
+#include "page_verdicts.h"
 #include "page_packing.h"
 
 namespace py = pybind11;
@@ -76,7 +76,7 @@ PixelView ViewOf(const py::array& array) {
   return view;
 }
 
-py::tuple Detect(const py::array& array, double min_confidence) {
+py::tuple Detect(const py::array& array, double min_confidence, bool with_blocks) {
   const PixelView view = ViewOf(array);
   PageDecision decision;
   std::string error;
@@ -86,14 +86,25 @@ py::tuple Detect(const py::array& array, double min_confidence) {
     py::gil_scoped_release release;
     const auto start = std::chrono::steady_clock::now();
     imaging::PixelImage mono;
-    ok = PackPage(view, mono, error) && DecidePage(mono, min_confidence, decision, error);
+    ok = PackPage(view, mono, error) &&
+         DecidePage(mono, min_confidence, with_blocks, decision, error);
     elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count();
   }
   if (!ok) throw py::value_error("orvalo: " + error);
   const OrvaloOrientationResult& found = decision.orientation;
+  py::object blocks = py::none();
+  py::object deciding = py::none();
+  if (with_blocks) {
+    py::list list;
+    for (const EngineBlock& b : decision.blocks) {
+      list.append(py::make_tuple(b.text ? "text" : "other", b.left, b.top, b.right, b.bottom));
+    }
+    blocks = list;
+    if (decision.deciding_block >= 0) deciding = py::int_(decision.deciding_block);
+  }
   return py::make_tuple(found.turn_to_upright, found.decided != 0, found.confidence,
-                        found.patch_count, decision.on_side, elapsed_ms);
+                        found.patch_count, decision.on_side, elapsed_ms, blocks, deciding);
 }
 
 py::bytes EnginePage(const py::array& array) {
@@ -150,7 +161,9 @@ PYBIND11_MODULE(_orvalo, module) {
   namespace op = orvalo::python;
   module.doc() = "The C++ side of orvalo; use the functions of the package itself.";
   module.def("detect", &op::Detect, py::arg("page"), py::arg("min_confidence"),
-             "(turn, decided, confidence, patch_count, on_side, elapsed_ms) of a page array.");
+             py::arg("blocks"),
+             "(turn, decided, confidence, patch_count, on_side, elapsed_ms, blocks, "
+             "deciding_block) of a page array.");
   module.def("engine_page", &op::EnginePage, py::arg("page"),
              "The block the engine's exports return for a page array.");
   module.def("read", &op::Read, py::arg("path"), py::arg("page"),

@@ -1,6 +1,7 @@
-"""Shared pieces of the package's tests: the repository's scanned pages and
-the C reference (tests/python/reference_page.cpp), whose path the build gives
-in ORVALO_REFERENCE. Missing pages or a missing reference fail the tests."""
+"""Shared pieces of the package's tests: the repository's scanned pages, the
+C reference (tests/python/reference_page.cpp) and the command-line tool, whose
+paths the build gives in ORVALO_REFERENCE and ORVALO_TOOL. Missing pages or
+programs fail the tests."""
 
 import json
 import os
@@ -30,15 +31,32 @@ def same_decision(a, b):
 
 @pytest.fixture(scope="session")
 def reference():
-    tool = os.environ.get("ORVALO_REFERENCE")
-    assert tool and os.access(tool, os.X_OK), \
-        "ORVALO_REFERENCE must name the built orvalo_python_reference"
+    tool = program("ORVALO_REFERENCE")
 
     def run(path, tmp_path):
         out = tmp_path / (pathlib.Path(path).stem + ".ref.dib")
         done = subprocess.run([tool, str(path), str(out)], capture_output=True, text=True,
                               check=True)
         return json.loads(done.stdout), out.read_bytes()
+
+    return run
+
+
+def program(variable):
+    path = os.environ.get(variable)
+    assert path and os.access(path, os.X_OK), f"{variable} must name a built program"
+    return path
+
+
+@pytest.fixture(scope="session")
+def tool():
+    """The tool's JSON record of a file's first page."""
+    path = program("ORVALO_TOOL")
+
+    def run(page):
+        done = subprocess.run([path, "--json", str(page)], capture_output=True, text=True,
+                              check=True)
+        return json.loads(done.stdout.splitlines()[0])
 
     return run
 

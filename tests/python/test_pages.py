@@ -1,4 +1,5 @@
-"""detect and engine_page on real scans in four turns, against the C reference."""
+"""detect and engine_page on real scans in four turns, against the C
+reference and the command-line tool."""
 
 import struct
 from concurrent.futures import ThreadPoolExecutor
@@ -16,14 +17,14 @@ def engine_turned(dib):
 
 @pytest.mark.parametrize("page", PAGES, ids=lambda p: p.name)
 def test_four_turns_follow_the_applied_turn_and_match_the_c_library(page, masks, reference,
-                                                                    tmp_path):
+                                                                    tool, tmp_path):
     mask = masks[page.name]
     found = {}
     for turn in (0, 90, 180, 270):
         path = tmp_path / f"turn{turn}.png"
         orvalo._orvalo.write(str(path), [turned(mask, turn)], 300, 300)
         pixels = orvalo.read(path)
-        result = orvalo.detect(pixels)
+        result = orvalo.detect(pixels, blocks=True)
         expected, dib = reference(path, tmp_path)
         assert (result.turn, result.decided, result.confidence, result.patch_count) == (
             expected["turn"], expected["decided"], expected["confidence"],
@@ -31,6 +32,10 @@ def test_four_turns_follow_the_applied_turn_and_match_the_c_library(page, masks,
         assert orvalo.engine_page(pixels) == dib
         height, width = pixels.shape
         assert result.on_side == (engine_turned(dib) == (height + 1, width + 1))
+        record = tool(path)
+        assert result.on_side == record["landscape"]
+        assert [b._asdict() for b in result.blocks] == record["blocks"]
+        assert result.deciding_block == record["deciding_block"]
         found[turn] = result
     # Pages the decision is sure of in two turns show the turn between them.
     for turn, result in found.items():
