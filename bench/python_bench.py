@@ -66,6 +66,10 @@ def throughput(tool, pages):
                        check=True, capture_output=True)
         tool_seconds = time.perf_counter() - start
         start = time.perf_counter()
+        for path in paths:
+            orvalo.dask.correct_one_file(str(path), str(scratch / "alone" / path.name))
+        alone_seconds = time.perf_counter() - start
+        start = time.perf_counter()
         with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                           dashboard_address=None) as cluster, Client(cluster) as client:
             client.wait_for_workers(2)
@@ -78,7 +82,8 @@ def throughput(tool, pages):
         n = len(paths)
         print(f"{n} pages: orvalo -j 2 {tool_seconds:.2f} s ({n / tool_seconds:.2f} pages/s); "
               f"Dask, 2 workers {dask_seconds:.2f} s ({n / dask_seconds:.2f} pages/s), "
-              f"{with_start:.2f} s with the cluster's start")
+              f"{with_start:.2f} s with the cluster's start; the same work in this process "
+              f"alone {alone_seconds:.2f} s")
 
 
 def main():

@@ -29,7 +29,10 @@ class BuildWithCMake(build_py):
             ["cmake", "-S", str(REPOSITORY), "-B", str(build), *generator,
              "-DCMAKE_BUILD_TYPE=Release", "-DORVALO_BUILD_PYTHON=ON",
              "-DORVALO_BUILD_VIEWER=OFF", "-DORVALO_BUILD_TESTS=OFF",
-             "-DORVALO_BUILD_BENCH=OFF", f"-DPython3_EXECUTABLE={sys.executable}"])
+             "-DORVALO_BUILD_BENCH=OFF", f"-DPython3_EXECUTABLE={sys.executable}",
+             # The libraries find each other in the package ($ORIGIN of the module),
+             # never in this temporary build folder.
+             "-DCMAKE_SKIP_BUILD_RPATH=ON"])
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 1))
         subprocess.check_call(["cmake", "--build", str(build), "--target", "_orvalo", "-j", jobs])
         package = pathlib.Path(self.build_lib) / "orvalo"
