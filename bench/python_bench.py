@@ -55,7 +55,7 @@ def page_files(pages, folder):
 
 
 def throughput(tool, pages):
-    from distributed import Client, LocalCluster
+    from distributed import Client
 
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
@@ -70,8 +70,7 @@ def throughput(tool, pages):
             orvalo.dask.correct_one_file(str(path), str(scratch / "alone" / path.name))
         alone_seconds = time.perf_counter() - start
         start = time.perf_counter()
-        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                          dashboard_address=None) as cluster, Client(cluster) as client:
+        with orvalo.dask.local_cluster(2) as cluster, Client(cluster) as client:
             client.wait_for_workers(2)
             started = time.perf_counter()
             records = orvalo.dask.correct_files(paths, scratch / "dask", client)

@@ -17,7 +17,7 @@ from typing import Any, Dict, Iterable, List, Optional, Union
 
 import orvalo
 
-__all__ = ["correct_files"]
+__all__ = ["correct_files", "local_cluster"]
 
 Record = Dict[str, Any]
 
@@ -68,24 +68,43 @@ def output_names(paths: List[str], out_dir: str, format: Optional[str] = None) -
     return names
 
 
+def local_cluster(workers: Optional[int] = None) -> Any:
+    """A ``distributed.LocalCluster`` of ``workers`` processes for orvalo.
+
+    Dask's nanny gives each worker ``MALLOC_TRIM_THRESHOLD_=65536``, which
+    makes every large buffer the engine takes fresh memory from the system
+    and about doubles its time; these workers start without it. Workers
+    started elsewhere (``dask worker``) should drop it too: set
+    ``distributed.nanny.pre-spawn-environ`` in their Dask configuration.
+    """
+    import dask as dask_core
+    from distributed import LocalCluster
+
+    environ = {name: value for name, value in
+               dask_core.config.get("distributed.nanny.pre-spawn-environ").items()
+               if name != "MALLOC_TRIM_THRESHOLD_"}
+    with dask_core.config.set({"distributed.nanny.pre-spawn-environ": environ}):
+        return LocalCluster(n_workers=workers, processes=True, dashboard_address=None)
+
+
 def correct_files(paths: Iterable[Union[str, os.PathLike]], out_dir: Union[str, os.PathLike],
                   client: Any = None, *, format: Optional[str] = None,
                   min_confidence: Optional[float] = None, workers: Optional[int] = None
                   ) -> List[Record]:
     """Corrects every file on a Dask cluster; one record per page, in input order.
 
-    ``client`` is a ``distributed.Client``; without one, a local cluster of
-    ``workers`` processes (Dask's default count when ``None``) is started and
-    closed again. ``format`` gives every output that extension (as the tool's
+    ``client`` is a ``distributed.Client``; without one, ``local_cluster``
+    starts ``workers`` processes (Dask's default count when ``None``) and
+    closes them again. ``format`` gives every output that extension (as the tool's
     ``--format``); otherwise an output keeps its input's.
     """
-    from distributed import Client, LocalCluster
+    from distributed import Client
 
     paths = [os.fspath(p) for p in paths]
     outputs = output_names(paths, os.fspath(out_dir), format)
     own = client is None
     if own:
-        cluster = LocalCluster(n_workers=workers, processes=True, dashboard_address=None)
+        cluster = local_cluster(workers)
         client = Client(cluster)
     try:
         futures = client.map(correct_one_file, paths, outputs, min_confidence=min_confidence,

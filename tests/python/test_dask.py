@@ -1,25 +1,16 @@
-"""orvalo.dask.correct_files on a local cluster of two worker processes."""
+"""orvalo.dask.correct_files on a local cluster of two worker processes, the
+one it starts itself without a client."""
 
 import hashlib
 
 import numpy as np
-import pytest
-from distributed import Client, LocalCluster
 
 import orvalo
 import orvalo.dask
 from conftest import PAGES, turned
 
 
-@pytest.fixture(scope="module")
-def client():
-    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                      dashboard_address=None) as cluster, Client(cluster) as connected:
-        yield connected
-
-
-def test_twenty_pages_come_back_as_records_and_files_and_a_corrupt_one_fails(
-        client, masks, tmp_path):
+def test_twenty_pages_come_back_as_records_and_files_and_a_corrupt_one_fails(masks, tmp_path):
     inputs = tmp_path / "in"
     paths = []
     for index in range(19):
@@ -35,7 +26,7 @@ def test_twenty_pages_come_back_as_records_and_files_and_a_corrupt_one_fails(
     paths.insert(7, corrupt)
     digests = {p: hashlib.sha256(p.read_bytes()).hexdigest() for p in paths}
 
-    records = orvalo.dask.correct_files(paths, tmp_path / "out", client, min_confidence=0)
+    records = orvalo.dask.correct_files(paths, tmp_path / "out", workers=2, min_confidence=0)
 
     assert [r["file"] for r in records] == [str(p) for p in paths]
     for path, record in zip(paths, records):
