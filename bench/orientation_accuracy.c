@@ -48,7 +48,12 @@ static int PeerForced(l_float32 up, l_float32 left) {
   return left > 0 ? 3 : 1;
 }
 
-/* 1 when the engine turned the page (the result's sides or bits differ). */
+static int32_t Little32(const uint8_t* at) {
+  return (int32_t)((uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24);
+}
+
+/* Whether the engine turned the page: its result has the sides swapped, or,
+ * for a square page, other bits. */
 static int EngineTurned(EngineInstance* engine, PIX* pix, int* turned) {
   HGLOBAL dib = PixToDib(pix);
   if (dib == NULL || Orvalo_Run(engine, dib) != ORVALO_STATUS_OK) return 1;
@@ -57,7 +62,9 @@ static int EngineTurned(EngineInstance* engine, PIX* pix, int* turned) {
   const uint8_t* a = GlobalLock(dib);
   const uint8_t* b = GlobalLock(out);
   const size_t size = GlobalSize(dib);
-  *turned = GlobalSize(out) != size || memcmp(a, b, size) != 0;
+  *turned = Little32(a + 4) != Little32(b + 4) || Little32(a + 8) != Little32(b + 8) ||
+            (Little32(a + 4) == Little32(a + 8) &&
+             (GlobalSize(out) != size || memcmp(a + DIB_HEADER_BYTES, b + DIB_HEADER_BYTES, size - DIB_HEADER_BYTES) != 0));
   GlobalUnlock(out);
   GlobalUnlock(dib);
   Orvalo_DestroyPortretImage(out);

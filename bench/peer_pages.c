@@ -7,8 +7,6 @@
 #include <string.h>
 #include <time.h>
 
-enum { DIB_HEADER_BYTES = 48 };
-
 static double Milliseconds(clockid_t clock) {
   struct timespec t;
   clock_gettime(clock, &t);

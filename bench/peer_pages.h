@@ -10,7 +10,7 @@
 
 #include "Orvalo.h"
 
-enum { MAX_PAGES = 4096 };
+enum { MAX_PAGES = 4096, DIB_HEADER_BYTES = 48 };
 
 /* Wall and processor time in milliseconds. */
 struct Clocks {

@@ -145,7 +145,7 @@ def write_weights(path, model, threshold, header):
         f.write("#pragma once\n\n#include <cstdint>\n\nnamespace orvalo::orientation::model {\n\n")
         f.write("inline constexpr int32_t kInputs = %d;\n" % w1.shape[1])
         f.write("inline constexpr int32_t kHidden = %d;\n" % w1.shape[0])
-        f.write("// Confidence at which rendered validation pages were decided >= 99.5 %% right.\n")
+        f.write("// Confidence at which rendered validation pages were decided >= 99.5 % right.\n")
         f.write("inline constexpr double kDefaultThreshold = %.6f;\n\n" % threshold)
         f.write("// [hidden][input]; inputs are ink shares (count / 9), window-major, rows top first.\n")
         f.write("inline constexpr float kLayer1Weights[kHidden * kInputs] = {\n%s\n};\n\n" % table(w1))
