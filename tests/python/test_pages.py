@@ -37,7 +37,9 @@ def test_four_turns_follow_the_applied_turn_and_match_the_c_library(page, masks,
         assert [b._asdict() for b in result.blocks] == record["blocks"]
         assert result.deciding_block == record["deciding_block"]
         found[turn] = result
-    # Pages the decision is sure of in two turns show the turn between them.
+    # Pages the decision is sure of in two turns show the turn between them;
+    # on these clean scans it is sure of nearly every turn.
+    assert sum(result.decided for result in found.values()) >= 3
     for turn, result in found.items():
         for other, seen in found.items():
             if result.decided and seen.decided:
