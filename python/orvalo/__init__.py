@@ -87,8 +87,9 @@ class Detection:
 
     def __repr__(self) -> str:
         sure = "decided" if self.decided else "undecided"
+        layout = "" if self.blocks is None else f", blocks={len(self.blocks)}"
         return (f"Detection(turn={self.turn}, {sure}, confidence={self.confidence:.3f}, "
-                f"on_side={self.on_side}, patches={self.patch_count})")
+                f"on_side={self.on_side}, patches={self.patch_count}{layout})")
 
 
 def default_threshold() -> float:
@@ -131,7 +132,8 @@ def detect(image: Image, *, blocks: bool = False,
     """The turn that makes the page upright, and the engine's verdict.
 
     ``blocks=True`` adds the engine's block list. ``min_confidence`` replaces
-    the built-in threshold (``default_threshold()``) for ``decided``.
+    the built-in threshold (``default_threshold()``) for ``decided``; a
+    negative value or NaN keeps the built-in one.
     """
     found = _orvalo.detect(_page_array(image), _threshold(min_confidence), blocks)
     layout = None if found[6] is None else tuple(Block(*b) for b in found[6])
