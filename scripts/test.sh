@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: a release
-# build with warnings as errors, then the same tests under AddressSanitizer
+# build with warnings as errors (its Python tests run again on the package as
+# pip installs it), then the same tests under AddressSanitizer
 # and UndefinedBehaviorSanitizer, every fuzz target for a short while, then
 # the engine as a Windows DLL (its 64-bit build tested under Wine). Any failure or sanitizer report fails the run.
 set -eu
@@ -11,10 +12,14 @@ jobs=$(nproc)
 stage() { printf '\n==== %s ====\n' "$*"; }
 
 stage "release build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALO_WERROR=ON
+# Debian's interpreter, the one its python3-* packages (numpy, Dask) serve.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALO_WERROR=ON \
+  -DPython3_EXECUTABLE="${PYTHON:-/usr/bin/python3}"
 cmake --build build/release -j"$jobs"
 stage "tests"
 ctest --test-dir build/release -j"$jobs" --output-on-failure
+stage "Python package installed by pip in a virtual environment"
+./scripts/test-python.sh build/release
 
 stage "sanitizer build"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALO_WERROR=ON \

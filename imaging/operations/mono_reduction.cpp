@@ -11,13 +11,6 @@ namespace orvalo::imaging {
 
 namespace {
 
-// The largest r + g + b that is still at least as near black as white.
-constexpr uint32_t kBlackSumLimit = 382;
-
-bool NearerBlack(uint32_t red, uint32_t green, uint32_t blue) {
-  return red + green + blue <= kBlackSumLimit;
-}
-
 // Sets bit x of a row to 1 (white); rows start zeroed, that is black.
 void SetWhite(uint8_t* row, uint32_t x) { row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
 

@@ -2,12 +2,20 @@
 // reduction to 1 bit, packed-bitmap exchange, and flattening transparency.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/pixel_image.h"
 #include "global_memory.h"
 
 namespace orvalo::imaging {
+
+// Whether a colour reduces to black (ink) rather than white: the rule of
+// ReduceToMono, for callers that reduce pixels they hold themselves.
+inline bool NearerBlack(uint32_t red, uint32_t green, uint32_t blue) {
+  constexpr uint32_t kBlackSumLimit = 382;  // the largest r + g + b still as near black as white
+  return red + green + blue <= kBlackSumLimit;
+}
 
 // A 1-bit copy of `source`, palette entry 0 black and entry 1 white; each
 // pixel takes the nearer entry by squared RGB distance, black on a tie.
