@@ -162,14 +162,14 @@ class Batch {
     ++(outcome.error.empty() ? progress_.pages_done : progress_.pages_failed);
     if (task.page < file.result.pages.size()) {
       const PageReport& report = outcome.page.report;
-      if (!outcome.page.dib.empty()) {
+      if (!outcome.page.rows.empty()) {
         file.held_pixels += uint64_t{report.output_width} * report.output_height;
       }
       file.result.pages[task.page] = std::move(outcome);
       if (file.held_pixels > file_pixel_limit_ && file.result.failure.empty()) {
         GiveUp(task.file);
       }
-      if (!file.result.failure.empty()) file.result.pages[task.page].page.dib = {};
+      if (!file.result.failure.empty()) file.result.pages[task.page].page.rows = {};
     }
     if (++file.pages_done == file.result.pages.size()) Finish(file);
     Report();
@@ -200,7 +200,7 @@ class Batch {
                           std::to_string(file_pixel_limit_ / 1000000) +
                           " megapixels (--max-file-megapixels), too many to hold until it is "
                           "written";
-    for (PageOutcome& page : file.result.pages) page.page.dib = {};
+    for (PageOutcome& page : file.result.pages) page.page.rows = {};
     const size_t queued = queue_.size();
     std::erase_if(queue_, [index](const PageTask& task) { return task.file == index; });
     file.pages_done += static_cast<uint32_t>(queued - queue_.size());

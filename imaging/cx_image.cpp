@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "core/file_io.h"
+#include "formats/image_writers.h"
+#include "operations/decode.h"
 #include "operations/operations.h"
 #include "operations/orientation.h"
-#include "formats/image_writers.h"
 
 using orvalo::imaging::ImageColour;
 using orvalo::imaging::PixelImage;

@@ -3,7 +3,7 @@
 // own 1-bit pages, and the engine sees the padding the tool's pages carry.
 #include "page_packing.h"
 
-#include "core/operations.h"
+#include "operations/operations.h"
 
 namespace orvalo::python {
 namespace {

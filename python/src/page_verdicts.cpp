@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "Orvalo.h"
-#include "core/operations.h"
+#include "operations/operations.h"
 #include "core/page_decision.h"
-#include "core/status.h"
+#include "base/status.h"
 #include "layout/page_blocks.h"
 
 namespace orvalo::python {
