@@ -3,7 +3,9 @@
 // active), the accelerators, the toolbar and the status bar. Its actions are
 // made once; commands go to the active document or view when one handles
 // them, else to the main window or the application, and every action's
-// enabled state follows the active document.
+// enabled state follows the active document. It places document windows as
+// the classic workspace does: each new one at the next place of the cascade,
+// minimised ones along the bottom edge.
 #pragma once
 
 #include <QHash>
@@ -55,11 +57,6 @@ class CMainFrame : public QMainWindow {
 
   void OnFileOpenImage();
 
-  // The Window menu's arrangements.
-  void OnWindowCascade();
-  void OnWindowTileHorz();
-  void OnWindowArrange();
-
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -90,6 +87,9 @@ class CMainFrame : public QMainWindow {
   void OnFileOpen();
   void OnFilePrint();
   void OnWindowNew();
+  void OnWindowCascade();
+  void OnWindowTileHorz();
+  void OnWindowArrange();
 
   QMdiArea* m_pMdiArea;
   QToolBar* m_pToolBar = nullptr;
