@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -324,25 +324,46 @@ INSTANTIATE_TEST_SUITE_P(
                         "upright.tif: failed: cannot write nowhere/out.tif: No such file"},
         CommandLineCase{{"upright.tif", "--page-timeout", "-1"}, 2, "", "--page-timeout takes"}));
 
+// The option name that starts at `at`: letters, digits and dashes, where the
+// man page writes a dash as "\\-". (Parsed by hand: std::regex trips GCC's
+// uninitialised-use warning under the sanitizers.)
+std::string OptionNameAt(const std::string& line, size_t at) {
+  std::string name;
+  while (at < line.size()) {
+    if (line.compare(at, 2, "\\-") == 0) {
+      name += '-';
+      at += 2;
+    } else if (std::isalnum(static_cast<unsigned char>(line[at])) || line[at] == '-') {
+      name += line[at++];
+    } else {
+      break;
+    }
+  }
+  return name;
+}
+
 TEST_F(Cli, HelpFitsEightyColumnsAndListsTheManPagesOptions) {
   const ToolRun help = Run({"--help"});
   std::set<std::string> in_help;
-  const std::regex help_option("^(?:  -., |      )--([a-z0-9-]+)");
   for (const std::string& line : Lines(help.out)) {
     EXPECT_LE(line.size(), 80u) << line;
-    std::smatch match;
-    if (std::regex_search(line, match, help_option)) in_help.insert(match[1]);
+    // "  -o, --output FILE" or "      --format EXT"
+    const bool short_and_long = line.size() > 8 && line.starts_with("  -") &&
+                                line.compare(4, 4, ", --") == 0;
+    if (short_and_long) in_help.insert(OptionNameAt(line, 8));
+    if (line.starts_with("      --")) in_help.insert(OptionNameAt(line, 8));
   }
   std::ifstream man(SourcePath("cli/orvalo.1"));
   std::set<std::string> in_man;
   bool in_options = false;
   bool after_tp = false;
-  const std::regex man_option(R"(\\-\\-([a-z0-9\\-]+))");
+  const std::string long_dashes = "\\-\\-";
   for (std::string line; std::getline(man, line);) {
     if (line.starts_with(".SH")) in_options = line == ".SH OPTIONS";
     if (in_options && after_tp) {
-      for (std::sregex_iterator it(line.begin(), line.end(), man_option), end; it != end; ++it) {
-        in_man.insert(std::regex_replace((*it)[1].str(), std::regex(R"(\\-)"), "-"));
+      for (size_t at = line.find(long_dashes); at != std::string::npos;
+           at = line.find(long_dashes, at + 1)) {
+        in_man.insert(OptionNameAt(line, at + long_dashes.size()));
       }
     }
     after_tp = line == ".TP";
