@@ -15,7 +15,7 @@ struct ExtensionRow {
   ImageFormat format;
 };
 
-constexpr std::array<ExtensionRow, 22> kExtensions{{
+constexpr std::array<ExtensionRow, 24> kExtensions{{
     {"bmp", ImageFormat::kBmp},      {"gif", ImageFormat::kGif},
     {"jpg", ImageFormat::kJpeg},     {"jpeg", ImageFormat::kJpeg},
     {"png", ImageFormat::kPng},      {"ico", ImageFormat::kIcon},
@@ -27,6 +27,7 @@ constexpr std::array<ExtensionRow, 22> kExtensions{{
     {"j2c", ImageFormat::kJpc},      {"pgx", ImageFormat::kPgx},
     {"pnm", ImageFormat::kPnm},      {"pgm", ImageFormat::kPnm},
     {"ppm", ImageFormat::kPnm},      {"ras", ImageFormat::kSunRaster},
+    {"cur", ImageFormat::kIcon},     {"pam", ImageFormat::kPnm},
 }};
 
 constexpr std::array<std::string_view, kFormatCodeCount> kNames{
