@@ -68,7 +68,9 @@ extern "C" {
 
 /* Statuses of Orvalo_Run. */
 #define ORVALO_STATUS_OK 0        /* the page was processed; the result is ready */
-#define ORVALO_STATUS_NO_MEMORY 1 /* memory ran short; no result page */
+#define ORVALO_STATUS_NO_MEMORY 1 /* memory ran short, or the page is beyond the
+                                     engine's bounds (a side over 2^20 pixels,
+                                     more than 2^25 ink runs); no result page */
 #define ORVALO_STATUS_BAD_INPUT 2 /* the block is not a usable 1-bit packed bitmap */
 
 /* The record behind an instance handle; opaque to callers. */

@@ -28,6 +28,7 @@ constexpr std::array<ExtensionRow, 24> kExtensions{{
     {"pnm", ImageFormat::kPnm},      {"pgm", ImageFormat::kPnm},
     {"ppm", ImageFormat::kPnm},      {"ras", ImageFormat::kSunRaster},
     {"webp", ImageFormat::kWebp},    {"pdf", ImageFormat::kPdf},
+    {"cur", ImageFormat::kIcon},     {"pam", ImageFormat::kPnm},
 }};
 
 constexpr std::array<std::string_view, kFormatCodeCount> kNames{

@@ -8,7 +8,6 @@
 #include <QMdiArea>
 
 #include "about_dlg.h"
-#include "qt_svg/qt_svg_rasterizer.h"
 #include "doc_template.h"
 #include "main_frame.h"
 #include "resources/icons.h"
@@ -35,8 +34,6 @@ CTavikApp::CTavikApp(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(kRegistryKey);
   setApplicationName(LoadResString(IDS_APP_TITLE));
   setWindowIcon(LoadIcon(IDR_MAINFRAME));
-  // Enhanced metafiles reach the kit as SVG; Qt draws them once it runs.
-  orvalo::imaging::InstallQtSvgRasterizer();
 }
 
 CTavikApp::~CTavikApp() {

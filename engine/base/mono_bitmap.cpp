@@ -87,7 +87,8 @@ void FillRun(uint8_t* row0, int32_t stride, int32_t x_start, int32_t x_end, int3
     ApplyMask(p, start_mask, value);
     ++p;
   }
-  const int32_t whole_bytes = x_end / 8 - (x_start + 7) / 8;
+  // Rounded up without x_start + 7, which overflows on a row of 2^31 - 1.
+  const int32_t whole_bytes = x_end / 8 - (x_start / 8 + (s != 0 ? 1 : 0));
   if (whole_bytes > 0) {
     std::memset(p, value != 0 ? 0xFF : 0x00, static_cast<size_t>(whole_bytes));
     p += whole_bytes;
@@ -103,7 +104,7 @@ int32_t CopyBitmapRect(const MonoBitmap* source, MonoBitmap* destination, int32_
       CreateMonoBitmap(height, width, static_cast<int32_t>(stride), source->polarity, destination);
   if (status != 0) return status;
 
-  const int32_t n = (width + 7) / 8;
+  const int32_t n = static_cast<int32_t>((static_cast<int64_t>(width) + 7) / 8);
   const int32_t s = left % 8;
   const int32_t first_byte = left / 8;
   // Bytes of a source row that lie inside the buffer from first_byte on; a

@@ -37,7 +37,7 @@ void TransposeTile(Tile tile) {
 
 // The 64 pixels of a row from byte `byte` on, of which only `bytes` (at
 // most 8) lie in the row.
-uint64_t LoadRowPart(const uint8_t* row, int32_t byte, int32_t bytes) {
+uint64_t LoadRowPart(const uint8_t* row, int64_t byte, int32_t bytes) {
   if (bytes == kTileBytes) return LoadPixelWord(row + byte);
   uint64_t word = 0;
   for (int32_t i = 0; i < kTileBytes; ++i) word = (word << 8) | (i < bytes ? row[byte + i] : 0);
@@ -49,26 +49,30 @@ uint64_t LoadRowPart(const uint8_t* row, int32_t byte, int32_t bytes) {
 int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_t height,
                       TransposedBits* transposed) {
   transposed->stride = (static_cast<int64_t>(height) + 7) / 8 + kSpareBytes;
-  transposed->bytes = AllocateScratch<uint8_t>(static_cast<int64_t>(width) * transposed->stride);
+  // The spare bytes make a short, wide bitmap's copy many times its size (72
+  // times for one row): like every engine buffer it must fit 32 bits.
+  const int64_t size = static_cast<int64_t>(width) * transposed->stride;
+  if (size > INT32_MAX) transposed->stride = 0;
+  if (transposed->stride != 0) transposed->bytes = AllocateScratch<uint8_t>(size);
   if (!transposed->bytes) {
     transposed->stride = 0;
     return 1;
   }
-  const int32_t row_bytes = (width + 7) / 8;
+  // 64 bits: a row of 2^31 - 1 pixels has its last tile at x0 = 2^31 - 64.
+  const int64_t row_bytes = (static_cast<int64_t>(width) + 7) / 8;
   Tile tile;
-  for (int32_t y0 = 0; y0 < height; y0 += kTileSide) {
-    const int32_t rows = std::min(kTileSide, height - y0);
-    for (int32_t x0 = 0; x0 < width; x0 += kTileSide) {
-      const int32_t byte = x0 / 8;
-      const int32_t bytes = std::min(kTileBytes, row_bytes - byte);
+  for (int64_t y0 = 0; y0 < height; y0 += kTileSide) {
+    const int32_t rows = static_cast<int32_t>(std::min<int64_t>(kTileSide, height - y0));
+    for (int64_t x0 = 0; x0 < width; x0 += kTileSide) {
+      const int64_t byte = x0 / 8;
+      const int32_t bytes = static_cast<int32_t>(std::min<int64_t>(kTileBytes, row_bytes - byte));
       for (int32_t i = 0; i < kTileSide; ++i) {
         tile[i] = i < rows ? LoadRowPart(row0 + static_cast<int64_t>(y0 + i) * stride, byte, bytes)
                            : 0;
       }
       TransposeTile(tile);
-      const int32_t columns = std::min(kTileSide, width - x0);
-      uint8_t* out = transposed->bytes.get() + static_cast<int64_t>(x0) * transposed->stride +
-                     y0 / 8;
+      const int32_t columns = static_cast<int32_t>(std::min<int64_t>(kTileSide, width - x0));
+      uint8_t* out = transposed->bytes.get() + x0 * transposed->stride + y0 / 8;
       for (int32_t c = 0; c < columns; ++c, out += transposed->stride) StorePixelWord(out, tile[c]);
     }
   }

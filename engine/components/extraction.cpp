@@ -35,6 +35,7 @@ int32_t ExtractComponents(const MonoBitmap* page, LineList* lines, int32_t min_s
   // A page without rows or columns holds no ink. Said before anything is
   // sized from it: a packed bitmap of width 0 may claim two billion rows.
   if (page->width <= 0 || page->height <= 0) return STATUS_NOTHING;
+  if (page->width > PAGE_SIDE_LIMIT || page->height > PAGE_SIDE_LIMIT) return STATUS_NO_MEMORY;
 
   const int32_t labelled = LabelComponents(scan, components);
   if (labelled != STATUS_OK) return labelled;

@@ -71,7 +71,14 @@ struct LineList {
   TextLine* items;
 };
 
-// Status 0; 1 memory; 2 memory while numbering labels; 3 a record is
+// The widest and tallest page the engine takes: 2^20 pixels, a sheet 44 m
+// long at 600 dpi. Several stages size their scratch by a side (a transition
+// list is 4 bytes a pixel), so a side beyond it would cost gigabytes however
+// little ink the page holds.
+constexpr int32_t PAGE_SIDE_LIMIT = 1 << 20;
+
+// Status 0; 1 memory, or a page beyond PAGE_SIDE_LIMIT or PAGE_RUN_LIMIT;
+// 2 memory while numbering labels; 3 a record is
 // missing (nothing is written); 4 nothing to group: no ink, or no component
 // larger than max(min_size, 2). When the scanning stage fails all three
 // outputs are empty; when line building fails only `lines` is.

@@ -1,11 +1,30 @@
 // A run table keeps only the runs of a bitmap, so every later pass visits ink
-// and never pixels.
+// and never pixels. The table is also where the page's cost is bounded: every
+// later stage's memory and work grows with the runs (labels, components,
+// lines), so the runs are counted first, reading the rows a word at a time,
+// and a page with more than PAGE_RUN_LIMIT of them is refused before
+// anything is allocated.
 #include "run_table.h"
+
+#include <algorithm>
 
 #include "base/allocation.h"
 #include "transitions.h"
 
 namespace orvalo {
+
+namespace {
+
+bool WithinRunLimit(int32_t height, int32_t width, int32_t stride, int32_t polarity,
+                    const uint8_t* row0) {
+  int64_t runs = 0;
+  for (int32_t y = 0; y < height && runs <= PAGE_RUN_LIMIT; ++y) {
+    runs += RowRunCount(row0 + static_cast<int64_t>(y) * stride, width, polarity);
+  }
+  return runs <= PAGE_RUN_LIMIT;
+}
+
+}  // namespace
 
 int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t polarity,
                       const uint8_t* row0, RunTable* table, int32_t* total) {
@@ -15,8 +34,13 @@ int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t pol
   }
   *total = 0;
   table->row_count = 0;
+  table->rows = nullptr;
+  if (!WithinRunLimit(height, width, stride, polarity, row0)) return 1;
   table->rows = AllocateArray<RowRuns>(height);
-  ScratchArray<int32_t> list = AllocateScratch<int32_t>(TransitionListCapacity(width));
+  // No row holds more runs than the limit, so the list never needs room for
+  // more of them, however wide the row.
+  ScratchArray<int32_t> list = AllocateScratch<int32_t>(
+      std::min(TransitionListCapacity(width), TransitionListCapacity(2 * PAGE_RUN_LIMIT)));
   if (table->rows == nullptr || !list) {
     FreeRunTable(table);
     return 1;
@@ -39,12 +63,6 @@ int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t pol
     }
     table->rows[y] = RowRuns{m, runs};
     runs_seen += m;
-  }
-  // A page has at most width * height / 2 runs; a count past 32 bits would
-  // overflow every later index, so it counts as memory that cannot be had.
-  if (runs_seen > INT32_MAX - 1) {
-    FreeRunTable(table);
-    return 1;
   }
   *total = static_cast<int32_t>(runs_seen);
   return 0;

@@ -83,6 +83,27 @@ int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int3
   return n;
 }
 
+int64_t RowRunCount(const uint8_t* row, int32_t width, int32_t polarity) {
+  // Colour changes, with the imaginary background pixel before the row and
+  // after it, come in pairs: one pair per run.
+  uint64_t previous = polarity != 0 ? 1 : 0;
+  int64_t changes = 0;
+  const int64_t whole_words = width / kWordPixels;
+  for (int64_t w = 0; w < whole_words; ++w) {
+    const uint64_t bits = LoadPixelWord(row + 8 * w);
+    changes += std::popcount(bits ^ ((bits >> 1) | (previous << (kWordPixels - 1))));
+    previous = bits & 1;
+  }
+  for (int64_t x = whole_words * kWordPixels; x < width; ++x) {
+    const uint64_t bit = (row[x / 8] >> (7 - x % 8)) & 1;
+    changes += static_cast<int64_t>(bit != previous);
+    previous = bit;
+  }
+  const uint64_t background = polarity != 0 ? 1 : 0;
+  changes += static_cast<int64_t>(previous != background);
+  return changes / 2;
+}
+
 int32_t ColumnTransitions(const uint8_t* row0, int32_t* list, int32_t stride, int32_t count,
                           int32_t x, int32_t polarity) {
   const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));

@@ -20,9 +20,17 @@ extern const std::array<ByteTransitionEntry, 256> ByteTransitions;
 // Room a transition list of a line of `length` pixels needs.
 inline int64_t TransitionListCapacity(int64_t length) { return length + 5; }
 
-// The list of a row of `width` pixels; `list` has room for width + 5 entries.
-// Returns the entry count n; the row holds (n - 4) / 2 runs, none when n < 6.
+// The list of a row of `width` pixels; `list` has room for width + 5 entries,
+// or for 2 * runs + 6 when the row's run count is known. The count must fit
+// 32 bits: callers hand over only rows of fewer than 2^30 runs (see
+// RowRunCount). Returns the entry count n; the row holds (n - 4) / 2 runs,
+// none when n < 6.
 int32_t RowTransitions(const uint8_t* row, int32_t width, int32_t polarity, int32_t* list);
+
+// The number of ink runs in a row of `width` pixels, counted in 64 bits
+// without a list, so a row of any width can be measured before its list is
+// sized.
+int64_t RowRunCount(const uint8_t* row, int32_t width, int32_t polarity);
 
 // The list of pixel column x over `count` rows `stride` bytes apart from row0;
 // `list` has room for count + 5 entries.

@@ -49,7 +49,11 @@ ORVALO_API int32_t ORVALO_CALL Orvalo_Run(EngineInstance* instance, HGLOBAL inpu
   if (instance->input_bitmap == nullptr) return ORVALO_STATUS_BAD_INPUT;
   instance->result_bitmap = orvalo::AllocateArray<orvalo::MonoBitmap>(1);
   if (instance->result_bitmap == nullptr) return ORVALO_STATUS_NO_MEMORY;
-  return orvalo::CorrectPageOrientation(instance->input_bitmap, instance->result_bitmap, nullptr);
+  const int32_t status =
+      orvalo::CorrectPageOrientation(instance->input_bitmap, instance->result_bitmap, nullptr);
+  // A failed Run has no result: no empty page for Orvalo_GetPortretImage.
+  if (status != ORVALO_STATUS_OK) ReleaseBitmapRecord(&instance->result_bitmap, nullptr);
+  return status;
 }
 
 ORVALO_API HGLOBAL ORVALO_CALL Orvalo_GetPortretImage(EngineInstance* instance) {

@@ -41,6 +41,8 @@ make pnm t.ppm c.ppm "" -compress none
 make pnm b.pbm b.gif ""
 make pnm t.pbm b.gif "" -compress none
 make pnm g.pgm c.ppm "" -colorspace Gray
+make pnm c.pam c.ppm ""
+make pnm ca.pam c.ppm "" -alpha set -channel A -evaluate set 60% +channel
 make sun_raster c.ras c.ppm ""
 make sun_raster crle.ras c.ppm "" -compress RLE
 make sun_raster b.ras b.gif ""
@@ -62,6 +64,15 @@ for target in bmp icon tga pcx wbmp pgx pnm sun_raster png jpeg tiff gif jpeg200
   first=$(ls "$(dir "$target")" | head -n 1)
   cp "$(dir "$target")/$first" "$(dir detect)/$target-$first"
 done
+
+# A cursor: the icon with type 2 and a hot spot at (1, 1).
+python3 - "$(dir icon)" <<'PYTHON'
+import sys
+icon = bytearray(open(sys.argv[1] + '/c.ico', 'rb').read())
+icon[1 + 2] = 2
+icon[1 + 10:1 + 14] = bytes([1, 0, 1, 0])
+open(sys.argv[1] + '/c.cur', 'wb').write(icon)
+PYTHON
 
 # Packed bitmaps: a bitmap file without its 14-byte file header.
 mkdir -p "$(dir dib)"
@@ -91,7 +102,16 @@ total = 88 + len(emf_records)
 emf = (u32(1) + u32(88) + u32(0) + u32(0) + u32(99) + u32(49) + u32(0) + u32(0) + u32(2646) + u32(1323)
        + u32(0x464D4520) + u32(0x10000) + u32(total) + u32(5) + u16(2) + u16(0)
        + u32(0) + u32(0) + u32(0) + u32(1024) + u32(768) + u32(320) + u32(240) + emf_records)
-for name, data in (('rect.wmf', wmf), ('rect.emf', emf)):
+# A plain WMF whose pattern brush is an 8 x 8 1-bit bitmap.
+brush = (u32(45) + u16(0x142) + u16(5) + u16(0) + u32(40) + u32(8) + u32(8) + u16(1) + u16(1)
+         + u32(0) + u32(32) + u32(0) + u32(0) + u32(2) + u32(0) + u32(0xFFFFFF) + u32(0xFF0000)
+         + b''.join(u32(0x55 if row % 2 == 0 else 0xAA) for row in range(8)))
+records = (u32(5) + u16(0x20B) + u16(0) + u16(0) + u32(5) + u16(0x20C) + u16(50) + u16(100) + brush
+           + u32(4) + u16(0x12D) + u16(0) + u32(7) + u16(0x41B) + u16(40) + u16(60) + u16(10) + u16(10)
+           + u32(3) + u16(0))
+brush_wmf = (u16(1) + u16(9) + u16(0x300) + u32((18 + len(records)) // 2) + u16(1) + u32(45) + u16(0)
+             + records)
+for name, data in (('rect.wmf', wmf), ('rect.emf', emf), ('pattern-brush.wmf', brush_wmf)):
     open(sys.argv[1] + '/' + name, 'wb').write(b'\0' + data)
 PYTHON
 cp "$(dir metafile)/rect.wmf" "$(dir detect)/metafile-rect.wmf"

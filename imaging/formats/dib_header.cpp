@@ -1,7 +1,9 @@
 // Parsing of the bitmap info header in its several sizes: the 12-byte core
 // header with 16-bit sizes and 3-byte palette entries, and the 40-byte header
-// with its extensions (masks inside the header from 52 bytes on). Every field
-// that later sizes a buffer or a loop is checked here.
+// with its extensions (masks inside the header from 52 bytes on), and the
+// OS/2 2.x header of 16 to 64 bytes, whose writers may stop it after any
+// field from the bit count on (the fields left out are 0). Every field that
+// later sizes a buffer or a loop is checked here.
 #include "formats/dib_header.h"
 
 #include <cstdlib>
@@ -13,6 +15,7 @@ namespace orvalo::imaging {
 namespace {
 
 constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kShortestLongHeaderSize = 16;  // OS/2 2.x, up to the bit count
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kAlphaMaskedHeaderSize = 56;  // 40 bytes and four masks
 constexpr uint32_t kLargestHeaderSize = 124;
@@ -68,9 +71,11 @@ void ReadMasks(ByteCursor& c, size_t start, DibHeader& h) {
   if (h.compression == kDibAlphaBitfields || (mask_count == 3 && h.header_size >= kAlphaMaskedHeaderSize)) {
     mask_count = 4;
   }
-  c.Seek(start + kInfoHeaderSize);
+  if (mask_count > 0) c.Seek(start + kInfoHeaderSize);
   for (size_t i = 0; i < mask_count; ++i) h.masks[i] = c.U32Le();
-  const size_t end = std::max<size_t>(h.header_size, kInfoHeaderSize + (h.header_size == kInfoHeaderSize ? mask_count * 4 : 0));
+  const size_t end = h.header_size < kInfoHeaderSize
+                         ? h.header_size
+                         : std::max<size_t>(h.header_size, kInfoHeaderSize + (h.header_size == kInfoHeaderSize ? mask_count * 4 : 0));
   c.Seek(start + end);
 }
 
@@ -101,20 +106,22 @@ bool ReadDibHeader(ByteCursor& c, bool icon, DibHeader& h, std::string& error) {
   const size_t start = c.position();
   h.header_size = c.U32Le();
   if (h.header_size != kCoreHeaderSize &&
-      (h.header_size < kInfoHeaderSize || h.header_size > kLargestHeaderSize)) {
+      (h.header_size < kShortestLongHeaderSize || h.header_size > kLargestHeaderSize)) {
     error = "Bitmap: unknown header size " + std::to_string(h.header_size);
     return false;
   }
   if (!ReadSizes(c, icon, h, error)) return false;
-  uint32_t colours_used = 0;
-  if (h.header_size >= kInfoHeaderSize) {
-    h.compression = c.U32Le();
-    c.U32Le();  // image size: derived from the rows instead
-    h.x_pixels_per_metre = c.U32Le();
-    h.y_pixels_per_metre = c.U32Le();
-    colours_used = c.U32Le();
-    c.U32Le();  // important colours
+  // Compression, image size (rows are sized from the width; it only ends
+  // run-length data), resolution, colours used: those the header holds.
+  uint32_t fields[5] = {};
+  for (uint32_t i = 0; i < 5 && kShortestLongHeaderSize + 4 * (i + 1) <= h.header_size; ++i) {
+    fields[i] = c.U32Le();
   }
+  h.compression = fields[0];
+  h.image_size = fields[1];
+  h.x_pixels_per_metre = fields[2];
+  h.y_pixels_per_metre = fields[3];
+  const uint32_t colours_used = fields[4];
   if (!ValidBitCount(h.bit_count) || !ValidCompression(h)) {
     error = "Bitmap: unsupported " + std::to_string(h.bit_count) + " bits per pixel with compression " +
             std::to_string(h.compression);

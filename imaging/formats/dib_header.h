@@ -27,6 +27,7 @@ struct DibHeader {
   bool top_down = false;
   uint32_t bit_count = 0;
   uint32_t compression = kDibRgb;
+  uint32_t image_size = 0;  // bytes of pixel data the header states (0: unstated)
   uint32_t x_pixels_per_metre = 0;
   uint32_t y_pixels_per_metre = 0;
   std::array<uint32_t, 4> masks{};  // red, green, blue, alpha

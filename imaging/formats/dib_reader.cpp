@@ -87,9 +87,13 @@ bool ReadUncompressed(ByteCursor& c, const DibHeader& h, PixelImage& image, std:
 
 // Run-length rows: pairs of (count, index) or escapes (end of line, end of
 // bitmap, move, literal run). Every step consumes input, so the loop ends with
-// the data; pixels that fall outside the image are dropped.
+// the data; pixels that fall outside the image are dropped, so a run that
+// crosses its row's end is clipped there. Data without the end-of-bitmap code
+// is read as far as it goes when all the bytes the header states are there;
+// fewer mean a truncated file.
 bool ReadRunLength(ByteCursor& c, const DibHeader& h, PixelImage& image, std::string& error) {
   const bool four = h.compression == kDibRle4;
+  const size_t start = c.position();
   uint64_t x = 0;
   uint64_t row = 0;  // stored rows, bottom-up
   auto put = [&](uint8_t index) {
@@ -117,7 +121,7 @@ bool ReadRunLength(ByteCursor& c, const DibHeader& h, PixelImage& image, std::st
       for (uint32_t i = 0; i < value; ++i) put(four ? Nibble(literal[i / 2], i) : literal[i]);
     }
   }
-  if (c.ok()) return true;
+  if (c.ok() || (h.image_size != 0 && c.position() - start >= h.image_size)) return true;
   error = "Bitmap: run-length data truncated";
   return false;
 }

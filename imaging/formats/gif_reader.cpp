@@ -98,18 +98,27 @@ bool ReadFirstFrame(GifFileType* gif, int trans_index, PixelImage& image, std::s
     error = "GIF: bad frame size";
     return false;
   }
-  const uint32_t width = std::max<uint32_t>(gif->SWidth, static_cast<uint32_t>(frame.Width));
-  const uint32_t height = std::max<uint32_t>(gif->SHeight, static_cast<uint32_t>(frame.Height));
   if (!CheckImageSize(frame.Width, frame.Height, error)) return false;
+  // The frame is placed on its logical screen; a screen past the size limit
+  // says nothing the frame needs, so the frame is then read alone.
+  uint32_t width = std::max<uint32_t>(gif->SWidth, static_cast<uint32_t>(frame.Width));
+  uint32_t height = std::max<uint32_t>(gif->SHeight, static_cast<uint32_t>(frame.Height));
+  bool on_screen = true;
+  std::string screen_error;
+  if (!CheckImageSize(width, height, screen_error)) {
+    width = static_cast<uint32_t>(frame.Width);
+    height = static_cast<uint32_t>(frame.Height);
+    on_screen = false;
+  }
   if (!AllocatePixels(image, width, height, 8, error)) return false;
   const int fill = trans_index >= 0 ? trans_index : gif->SBackGroundColor;
   std::fill(image.pixels.begin(), image.pixels.end(), static_cast<uint8_t>(fill));
   std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
   for (uint32_t y : FrameRowOrder(static_cast<uint32_t>(frame.Height), frame.Interlace)) {
     if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return Fail(gif, error);
-    const uint64_t row = uint64_t{static_cast<uint32_t>(frame.Top)} + y;
+    const uint64_t row = (on_screen ? uint64_t{static_cast<uint32_t>(frame.Top)} : 0) + y;
     if (row >= height) continue;
-    const uint64_t left = static_cast<uint32_t>(frame.Left);
+    const uint64_t left = on_screen ? static_cast<uint32_t>(frame.Left) : 0;
     const size_t visible = left >= width ? 0 : static_cast<size_t>(std::min<uint64_t>(frame.Width, width - left));
     std::copy_n(line.begin(), visible, image.Row(static_cast<uint32_t>(row)) + left);
   }

@@ -1,5 +1,6 @@
-// Windows icons: a directory of images, each a bitmap (colour rows and a
-// transparency mask) or an embedded PNG. The largest image is read, deeper
+// Windows icons and cursors: a directory of images, each a bitmap (colour
+// rows and a transparency mask) or an embedded PNG. A cursor's entry holds
+// its hot spot where an icon's holds planes and depth. The largest image is read, deeper
 // colour breaking ties; the directory's own size fields are only used to find
 // the image, whose header then decides.
 #include "core/byte_cursor.h"
@@ -28,8 +29,7 @@ bool ReadDirectory(ByteCursor& c, std::vector<IconEntry>& entries, bool strict) 
   const uint16_t reserved = c.U16Le();
   const uint16_t type = c.U16Le();
   const uint16_t count = c.U16Le();
-  if (!c.ok() || reserved != 0 || (type != kIconType && (strict || type != kCursorType)) ||
-      count == 0) {
+  if (!c.ok() || reserved != 0 || (type != kIconType && type != kCursorType) || count == 0) {
     return false;
   }
   const size_t data_start = kDirectoryHeaderSize + kEntrySize * count;
@@ -39,16 +39,19 @@ bool ReadDirectory(ByteCursor& c, std::vector<IconEntry>& entries, bool strict) 
     e.height = c.U8();
     c.U8();  // colour count
     const uint8_t entry_reserved = c.U8();
-    const uint16_t planes = c.U16Le();
-    e.bit_count = c.U16Le();
+    const uint16_t planes = c.U16Le();  // a cursor's hot spot x
+    e.bit_count = c.U16Le();            // a cursor's hot spot y
     e.size = c.U32Le();
     e.offset = c.U32Le();
     if (e.width == 0) e.width = 256;
     if (e.height == 0) e.height = 256;
     const bool inside = e.offset >= data_start && e.size > 0 && e.offset <= c.size() &&
                         e.size <= c.size() - e.offset;
-    const bool plausible = entry_reserved == 0 && planes <= 1 && e.bit_count <= kLargestEntryDepth;
-    if (!c.ok() || !inside || (strict && type == kIconType && !plausible)) return false;
+    const bool plausible =
+        entry_reserved == 0 && (type == kCursorType ? planes < e.width && e.bit_count < e.height
+                                                    : planes <= 1 && e.bit_count <= kLargestEntryDepth);
+    if (!c.ok() || !inside || (strict && !plausible)) return false;
+    if (type == kCursorType) e.bit_count = 0;  // the image's header gives the depth
     entries.push_back(e);
   }
   return true;

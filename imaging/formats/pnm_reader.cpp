@@ -2,7 +2,10 @@
 // (with # comments), then samples as text (P1 to P3) or as bytes (P4 to P6).
 // Bitmaps keep their bits with a white-black palette (a set bit is black);
 // grey maps become 8-bit greys and pixmaps 24-bit colour, samples scaled
-// from the file's maximum value to 255.
+// from the file's maximum value to 255. Arbitrary maps (P7) name their
+// fields (WIDTH 13 ... ENDHDR) and hold 1 to 4 byte samples a pixel: grey,
+// grey and alpha, colour, colour and alpha (a black-and-white map is grey
+// with 1 for white); those with alpha become 32-bit.
 #include <algorithm>
 
 #include "core/byte_cursor.h"
@@ -14,6 +17,9 @@ namespace {
 
 constexpr uint32_t kLargestMaxValue = 65535;
 constexpr uint32_t kLargestHeaderNumber = 0x7FFFFFFF;
+constexpr int kArbitraryMap = 7;
+constexpr uint32_t kLargestPamDepth = 4;
+constexpr size_t kLongestPamField = 16;
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -42,14 +48,57 @@ struct PnmHeader {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t max_value = 1;
+  uint32_t depth = 1;  // samples a pixel
 };
+
+// The next field name of an arbitrary map's header (capitals and '_').
+std::string ReadFieldName(ByteCursor& c) {
+  SkipSpaceAndComments(c);
+  std::string name;
+  while ((c.Peek() >= 'A' && c.Peek() <= 'Z') || c.Peek() == '_') {
+    name += static_cast<char>(c.U8());
+    if (name.size() > kLongestPamField) c.Fail();
+    if (!c.ok()) break;
+  }
+  return name;
+}
+
+// WIDTH, HEIGHT, DEPTH and MAXVAL are required; the tuple type only names
+// what the depth already says.
+bool ReadPamFields(ByteCursor& c, PnmHeader& h) {
+  h.max_value = 0;
+  h.depth = 0;
+  for (std::string name = ReadFieldName(c); c.ok() && name != "ENDHDR"; name = ReadFieldName(c)) {
+    if (name == "WIDTH") {
+      h.width = ReadNumber(c, kLargestHeaderNumber);
+    } else if (name == "HEIGHT") {
+      h.height = ReadNumber(c, kLargestHeaderNumber);
+    } else if (name == "DEPTH") {
+      h.depth = ReadNumber(c, kLargestPamDepth);
+    } else if (name == "MAXVAL") {
+      h.max_value = ReadNumber(c, kLargestMaxValue);
+    } else if (name == "TUPLTYPE") {
+      while (c.Peek() != -1 && c.Peek() != '\n') c.U8();
+    } else {
+      c.Fail();
+    }
+  }
+  return c.ok() && h.width != 0 && h.height != 0 && h.depth != 0;
+}
 
 bool ReadHeader(ByteCursor& c, PnmHeader& h, std::string& error) {
   if (c.U8() != 'P') c.Fail();
   h.kind = c.U8() - '0';
-  if (!c.ok() || h.kind < 1 || h.kind > 6 || !IsSpace(c.Peek())) {
-    error = "Portable anymap: not a P1 to P6 file";
+  if (!c.ok() || h.kind < 1 || h.kind > kArbitraryMap || !IsSpace(c.Peek())) {
+    error = "Portable anymap: not a P1 to P7 file";
     return false;
+  }
+  if (h.kind == kArbitraryMap) {
+    if (!ReadPamFields(c, h) || !IsSpace(c.U8()) || h.max_value == 0) {
+      error = "Portable anymap: bad P7 header";
+      return false;
+    }
+    return true;
   }
   h.width = ReadNumber(c, kLargestHeaderNumber);
   h.height = ReadNumber(c, kLargestHeaderNumber);
@@ -89,7 +138,31 @@ bool ReadBitmap(ByteCursor& c, const PnmHeader& h, PixelImage& image) {
   return c.ok();
 }
 
+// An arbitrary map's pixel: its samples in file order, as blue, green,
+// red(, alpha) in the image's layout.
+void ReadPamPixel(ByteCursor& c, const PnmHeader& h, uint8_t* pixel) {
+  uint8_t samples[kLargestPamDepth] = {};
+  for (uint32_t i = 0; i < h.depth; ++i) samples[i] = Scale(ReadSample(c, h), h.max_value);
+  const bool colour = h.depth >= 3;
+  const bool alpha = h.depth % 2 == 0;
+  if (!colour && !alpha) {
+    pixel[0] = samples[0];
+    return;
+  }
+  pixel[0] = samples[colour ? 2 : 0];
+  pixel[1] = samples[colour ? 1 : 0];
+  pixel[2] = samples[0];
+  if (alpha) pixel[3] = samples[h.depth - 1];
+}
+
 bool ReadSamples(ByteCursor& c, const PnmHeader& h, PixelImage& image) {
+  if (h.kind == kArbitraryMap) {
+    const size_t pixel_bytes = image.bpp / 8;
+    for (uint32_t y = 0; y < h.height && c.ok(); ++y) {
+      for (uint32_t x = 0; x < h.width && c.ok(); ++x) ReadPamPixel(c, h, image.Row(y) + x * pixel_bytes);
+    }
+    return c.ok();
+  }
   const bool colour = h.kind == 3 || h.kind == 6;
   for (uint32_t y = 0; y < h.height && c.ok(); ++y) {
     uint8_t* row = image.Row(y);
@@ -110,7 +183,7 @@ bool ReadSamples(ByteCursor& c, const PnmHeader& h, PixelImage& image) {
 }  // namespace
 
 bool LooksLikePnm(Bytes bytes) {
-  return bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6' &&
+  return bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7' &&
          IsSpace(bytes[2]);
 }
 
@@ -119,7 +192,10 @@ bool DecodePnm(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
   PnmHeader h;
   if (!ReadHeader(c, h, error)) return false;
   const bool bitmap = h.kind == 1 || h.kind == 4;
-  const uint32_t depth = bitmap ? 1 : (h.kind == 3 || h.kind == 6) ? 24 : 8;
+  const uint32_t depth = bitmap                         ? 1
+                         : h.kind == kArbitraryMap      ? (h.depth % 2 == 0 ? 32 : h.depth == 3 ? 24 : 8)
+                         : (h.kind == 3 || h.kind == 6) ? 24
+                                                        : 8;
   if (!AllocatePixels(image, h.width, h.height, depth, error)) return false;
   if (bitmap) {
     image.palette = {ImageColour{255, 255, 255, 255}, ImageColour{0, 0, 0, 255}};

@@ -5,6 +5,7 @@
 // becomes 24- or 32-bit colour. The polarity of a bilevel page is kept in its
 // palette, so bits are never inverted on the way in.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "formats/tiff_memory.h"
@@ -77,7 +78,12 @@ bool ReadsByScanline(TIFF* tiff, const TiffPage& page) {
   if (page.samples != 1) return false;
   const bool grey = page.photometric == PHOTOMETRIC_MINISWHITE ||
                     page.photometric == PHOTOMETRIC_MINISBLACK;
-  if (grey) return page.bits == 1 || page.bits == 8;
+  if (grey) {
+    uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    return page.bits == 1 || page.bits == 8 ||
+           (format == SAMPLEFORMAT_UINT && (page.bits == 12 || page.bits == 16 || page.bits == 32));
+  }
   return page.photometric == PHOTOMETRIC_PALETTE &&
          (page.bits == 1 || page.bits == 2 || page.bits == 4 || page.bits == 8);
 }
@@ -103,8 +109,29 @@ bool ReadPalette(TIFF* tiff, const TiffPage& page, PixelImage& image) {
   return true;
 }
 
+// A grey sample of more than 8 bits, scaled to 8 by its top bits. libtiff
+// hands 16 and 32-bit samples over in the machine's order, 12-bit ones
+// packed as in the file (first sample's top bits first).
+uint8_t WideGreySample(const std::vector<uint8_t>& line, uint32_t bits, uint32_t x) {
+  if (bits == 12) {
+    const size_t at = size_t{x} * 3 / 2;
+    const uint32_t value = x % 2 == 0 ? (line[at] << 4) | (line[at + 1] >> 4)
+                                      : ((line[at] & 0x0Fu) << 8) | line[at + 1];
+    return static_cast<uint8_t>(value >> 4);
+  }
+  if (bits == 16) {
+    uint16_t value = 0;
+    std::memcpy(&value, line.data() + size_t{x} * 2, sizeof value);
+    return static_cast<uint8_t>(value >> 8);
+  }
+  uint32_t value = 0;
+  std::memcpy(&value, line.data() + size_t{x} * 4, sizeof value);
+  return static_cast<uint8_t>(value >> 24);
+}
+
 // Unpacks one scan line into the image's row: bits and bytes as they are,
-// 2 and 4-bit indices to bytes, red-green-blue(-alpha) to blue-green-red(-alpha).
+// 2 and 4-bit indices to bytes, wider grey samples scaled to bytes,
+// red-green-blue(-alpha) to blue-green-red(-alpha).
 void StoreLine(const TiffPage& page, const std::vector<uint8_t>& line, uint8_t* row) {
   if (page.samples > 1) {
     const uint32_t step = page.samples;
@@ -120,6 +147,10 @@ void StoreLine(const TiffPage& page, const std::vector<uint8_t>& line, uint8_t* 
     std::copy(line.begin(), line.end(), row);
     return;
   }
+  if (page.bits > 8) {
+    for (uint32_t x = 0; x < page.width; ++x) row[x] = WideGreySample(line, page.bits, x);
+    return;
+  }
   const uint32_t per_byte = 8 / page.bits;
   const uint32_t mask = (1u << page.bits) - 1;
   for (uint32_t x = 0; x < page.width; ++x) {
@@ -130,7 +161,7 @@ void StoreLine(const TiffPage& page, const std::vector<uint8_t>& line, uint8_t* 
 
 bool ReadScanlines(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelImage& image,
                    std::string& error) {
-  const uint32_t depth = page.bits == 1 ? 1 : page.samples * 8u;
+  const uint32_t depth = page.bits == 1 ? 1 : page.samples * 8u;  // wider samples become bytes
   if (!AllocatePixels(image, page.width, page.height, depth, error)) return false;
   if (page.samples == 1 && !ReadPalette(tiff, page, image)) {
     return Fail(file, "TIFF: palette missing", error);
@@ -141,8 +172,12 @@ bool ReadScanlines(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, Pixel
   }
   std::vector<uint8_t> line(static_cast<size_t>(line_bytes));
   for (uint32_t y = 0; y < page.height; ++y) {
+    // libtiff's own text names the row it read last, which is 4294967295
+    // when the first strip fails; the kit names the row it asked for.
     if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) {
-      return Fail(file, "TIFF: cannot read the pixels", error);
+      error = "TIFF: cannot read row " + std::to_string(y + 1) + " of " + std::to_string(page.height) +
+              ": its strip is damaged or lies outside the file";
+      return false;
     }
     StoreLine(page, line, image.Row(y));
   }

@@ -8,6 +8,7 @@
 
 #include "bitmap_fixture.h"
 #include "core/rotation.h"
+#include "base/transposed_bits.h"
 
 namespace orvalo {
 namespace {
@@ -46,6 +47,22 @@ void ExpectPixelMap(int32_t source_width, int32_t source_height, const PixelMap&
         }
       }
     }
+  }
+}
+
+TEST(TransposeBits, RefusesACopyWhoseBytesDoNotFit32Bits) {
+  struct Case {
+    int32_t width, height;
+  };
+  // Rows of 2^31 - 1 and 3 * 10^8 pixels would need 9 bytes a column.
+  // Refused before a source byte is read.
+  const uint8_t unread[8] = {};
+  for (const Case& c : std::vector<Case>{{INT32_MAX, 1}, {300000000, 8}}) {
+    TransposedBits transposed;
+    EXPECT_EQ(TransposeBits(unread, 8, c.width, c.height, &transposed), 1)
+        << c.width << "x" << c.height;
+    EXPECT_EQ(transposed.bytes, nullptr);
+    EXPECT_EQ(transposed.stride, 0);
   }
 }
 

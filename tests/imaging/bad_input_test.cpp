@@ -219,7 +219,7 @@ const Lie kLies[] = {
     {"PnmIsValid", Pnm, 14, 0, {}, ""},
     {"PnmHugeWidth", Pnm, 14, 3, {'9'}, "Portable anymap: file truncated"},
     {"PnmMaxValueZero", Pnm, 14, 7, {'0', '0', '0'}, "Portable anymap: bad header"},
-    {"PnmKind", Pnm, 14, 1, {'7'}, "Portable anymap: not a P1 to P6 file"},
+    {"PnmKind", Pnm, 14, 1, {'8'}, "Portable anymap: not a P1 to P7 file"},
     {"SunIsValid", Sun, 15, 0, {}, ""},
     {"SunDepth", Sun, 15, 15, {7}, "Sun raster: unsupported depth 7"},
     {"SunHugeSize", Sun, 15, 4, {0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}, "Image too large"},

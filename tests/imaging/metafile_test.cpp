@@ -1,16 +1,14 @@
 // Windows metafiles and enhanced metafiles: a red rectangle on white, built
 // record by record, drawn at the picture's own size; and headers that lie
-// about their sizes, refused before any renderer sees them. Runs under a
-// QGuiApplication because enhanced metafiles are drawn by QtSvg.
+// about their sizes, refused before any renderer sees them. No toolkit runs:
+// the kit draws both kinds itself.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
-#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "formats/metafile/svg_rasterizer.h"
 #include "imaging_test_support.h"
-#include "qt_svg/qt_svg_rasterizer.h"
 
 namespace orvalo::imaging::testing {
 namespace {
@@ -92,16 +90,12 @@ TEST(Metafile, DrawsAnEnhancedMetafileRecognisedFromItsContents) {
   ExpectRedRectangle(CxImage(path, 0));
 }
 
-TEST(Metafile, EnhancedMetafileWithoutRendererGivesAClearError) {
-  SetSvgRasterizer(nullptr);
+TEST(Metafile, EnhancedMetafileNeedsNoUserInterfaceToolkit) {
+  // The tool has no Qt: the kit alone draws what its format code names.
   TempFolder folder;
   const std::string path = folder.Path("picture.emf");
   WriteBytes(path, RedRectangleEmf());
-  const CxImage image(path, kMetafileCode);
-  InstallQtSvgRasterizer();
-  EXPECT_FALSE(image.IsValid());
-  EXPECT_STREQ(image.GetLastError(),
-               "Metafile: this program cannot draw enhanced metafiles (no SVG renderer)");
+  ExpectRedRectangle(CxImage(path, kMetafileCode));
 }
 
 TEST(Metafile, EnhancedMetafileDescriptionIsReadOnlyInsideItsHeader) {
@@ -162,16 +156,112 @@ TEST_P(LyingMetafileHeader, IsRefusedWithAClearError) {
 INSTANTIATE_TEST_SUITE_P(Cases, LyingMetafileHeader, ::testing::ValuesIn(kLies),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The red-rectangle WMF drawn through a record that carries an 8 x 8 1-bit
+// bitmap (white and red checks): as a pattern brush that fills the
+// rectangle, or as a bitmap stretched over it. Returns the bitmap's offset.
+size_t BitmapWmf(uint16_t function, std::vector<uint8_t>& bytes) {
+  Writer w;
+  w.U16(1), w.U16(9), w.U16(0x0300), w.U32(0), w.U16(1), w.U32(0), w.U16(0);
+  w.U32(5), w.U16(0x020B), w.U16(0), w.U16(0);
+  w.U32(5), w.U16(0x020C), w.U16(kPictureHeight), w.U16(kPictureWidth);
+  const size_t record = w.bytes.size();
+  w.U32(0), w.U16(function);
+  if (function == 0x0142) {
+    w.U16(5), w.U16(0);  // a bitmap brush of RGB colours
+  } else {
+    w.U32(0x00CC0020), w.U16(0);                   // copy, RGB colours
+    w.U16(8), w.U16(8), w.U16(0), w.U16(0);        // source
+    w.U16(30), w.U16(50), w.U16(10), w.U16(10);    // destination
+  }
+  const size_t bitmap = w.bytes.size();
+  w.U32(40), w.U32(8), w.U32(8), w.U16(1), w.U16(1), w.U32(0), w.U32(32), w.U32(0), w.U32(0),
+      w.U32(2), w.U32(0);
+  w.U32(0x00FFFFFF), w.U32(0x00FF0000);  // white, red
+  for (int row = 0; row < 8; ++row) w.U32(row % 2 == 0 ? 0x55 : 0xAA);
+  w.PutU32At(record, static_cast<uint32_t>((w.bytes.size() - record) / 2));
+  w.PutU32At(12, static_cast<uint32_t>((w.bytes.size() - record) / 2));  // largest record
+  if (function == 0x0142) {
+    w.U32(4), w.U16(0x012D), w.U16(0);
+    w.U32(7), w.U16(0x041B), w.U16(40), w.U16(60), w.U16(10), w.U16(10);
+  }
+  w.U32(3), w.U16(0);
+  w.PutU32At(6, static_cast<uint32_t>(w.bytes.size() / 2));
+  bytes = w.bytes;
+  return bitmap;
+}
+
+constexpr uint16_t kPatternBrush = 0x0142;
+constexpr uint16_t kStretchBitmap = 0x0F43;
+
+TEST(Metafile, DrawsTheBitmapsInsideRecords) {
+  for (const uint16_t function : {kPatternBrush, kStretchBitmap}) {
+    std::vector<uint8_t> bytes;
+    BitmapWmf(function, bytes);
+    CxImage image;
+    ASSERT_TRUE(image.Decode(bytes, kMetafileCode)) << function << ": " << image.GetLastError();
+    // A plain WMF is drawn over the box of what it draws, and a stretched
+    // bitmap is smoothed: count reddish pixels anywhere.
+    int red = 0;
+    for (uint32_t y = 0; y < image.GetHeight(); ++y) {
+      for (uint32_t x = 0; x < image.GetWidth(); ++x) {
+        const ImageColour c = image.GetPixelColor(x, y);
+        red += c.red > c.green + 50 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(red, 100) << function;
+  }
+}
+
+struct LyingBitmap {
+  const char* name;
+  uint16_t function;
+  std::vector<std::pair<size_t, uint32_t>> writes;  // 32-bit values at bitmap offsets
+  size_t cut;                                        // bytes taken off the bitmap's end
+  const char* error;
+};
+
+std::ostream& operator<<(std::ostream& out, const LyingBitmap& c) { return out << c.name; }
+
+const LyingBitmap kBitmapLies[] = {
+    {"HeaderSize33", kPatternBrush, {{0, 33}}, 0, "unknown header size 33"},
+    {"HeaderSize0", kPatternBrush, {{0, 0}}, 0, "unknown header size 0"},
+    {"Huge", kPatternBrush, {{4, 30000}, {8, 30000}}, 0, "Image too large"},
+    {"HugeStretched", kStretchBitmap, {{4, 30000}, {8, 30000}}, 0, "Image too large"},
+    {"NoWidth", kStretchBitmap, {{4, 0}}, 0, "Bitmap: bad size 0 x 8"},
+    {"BitCount3", kPatternBrush, {{14, 3}}, 0, "Bitmap: unsupported 3 bits per pixel"},
+    {"TooManyColours", kPatternBrush, {{32, 1000}}, 0, "Bitmap: 1000 palette entries for 1 bits"},
+    {"RowsBeyondRecord", kStretchBitmap, {{8, 64}}, 0, "needs 304 bytes, the record holds 80"},
+    {"RecordEndsInPalette", kPatternBrush, {}, 36, "Bitmap: file truncated in the palette"},
+};
+
+class LyingMetafileBitmap : public ::testing::TestWithParam<LyingBitmap> {};
+
+TEST_P(LyingMetafileBitmap, IsRefusedBeforeTheRendererSeesIt) {
+  const LyingBitmap& c = GetParam();
+  std::vector<uint8_t> bytes;
+  const size_t bitmap = BitmapWmf(c.function, bytes);
+  for (const auto& [at, value] : c.writes) {
+    for (int i = 0; i < 4; ++i) bytes[bitmap + at + i] = uint8_t(value >> (8 * i));
+  }
+  if (c.cut != 0) {
+    // Shorten the bitmap's record and the file, keeping the chain intact.
+    const size_t end = bitmap + 80;
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(end - c.cut), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    const size_t record = bitmap - (c.function == kPatternBrush ? 10 : 28);
+    const uint32_t words = static_cast<uint32_t>((end - c.cut - record) / 2);
+    for (int i = 0; i < 4; ++i) bytes[record + i] = uint8_t(words >> (8 * i));
+    const uint32_t file_words = static_cast<uint32_t>(bytes.size() / 2);
+    for (int i = 0; i < 4; ++i) bytes[6 + i] = uint8_t(file_words >> (8 * i));
+  }
+  CxImage image;
+  EXPECT_FALSE(image.Decode(bytes, kMetafileCode));
+  const std::string error = image.GetLastError();
+  EXPECT_EQ(error.rfind("Metafile: bitmap in WMF record 2: ", 0), 0u) << error;
+  EXPECT_NE(error.find(c.error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LyingMetafileBitmap, ::testing::ValuesIn(kBitmapLies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace orvalo::imaging::testing
-
-int main(int argc, char** argv) {
-  // Test discovery runs this binary at build time without the test environment.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
-  QGuiApplication application(argc, argv);
-  orvalo::imaging::InstallQtSvgRasterizer();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

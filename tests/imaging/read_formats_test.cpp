@@ -55,6 +55,9 @@ const ReadCase kCases[] = {
     {"TiffGroup4", Source::kBilevel, "out.tif", "-compress Group4", 1, 0, true},
     {"TiffGroup3", Source::kBilevel, "out.tif", "-compress Fax", 1, 0, true},
     {"TiffGrey", Source::kGrey, "out.tif", "-compress Zip", 8, 0, true},
+    {"TiffGrey12", Source::kGrey, "out.tif", "-depth 12", 8, 1, true},
+    {"TiffGrey16", Source::kGrey, "out.tif", "-depth 16", 8, 1, true},
+    {"TiffGrey32", Source::kGrey, "out.tif", "-depth 32", 8, 1, true},
     // 16-bit colour map entries: ImageMagick truncates to 8 bits, the kit rounds.
     {"TiffPalette", Source::kColour, "out.tif", "-colors 30 -type Palette", 8, 1, true},
     {"TiffJpegYCbCr", Source::kColour, "out.tif", "-compress JPEG", 24, 4, true},
@@ -75,6 +78,9 @@ const ReadCase kCases[] = {
     {"PgmText", Source::kGrey, "out.pgm", "-compress none", 8, 0, false},
     {"Pbm", Source::kBilevel, "out.pbm", "", 1, 0, false},
     {"PbmText", Source::kBilevel, "out.pbm", "-compress none", 1, 0, false},
+    {"Pam", Source::kColour, "out.pam", "", 24, 0, false},
+    {"PamGrey", Source::kGrey, "out.pam", "", 8, 0, false},
+    {"PamAlpha", Source::kColour, "out.pam", "-alpha set -channel A -evaluate set 50% +channel", 32, 1, false},
     {"SunRaster", Source::kColour, "out.ras", "", 24, 0, false},
     {"SunRasterPalette", Source::kColour, "out.ras", "-colors 30 -type Palette", 8, 0, false},
     {"SunRasterBilevel", Source::kBilevel, "out.ras", "", 1, 0, false},
@@ -183,6 +189,132 @@ TEST(ReadIcon, ReadsTheLargestImageThroughThePngReaderWhenItIsAPng) {
   EXPECT_EQ(image.GetType(), 5u);
   EXPECT_EQ(image.GetPixelColor(128, 0).red, 255);
   EXPECT_EQ(image.GetPixelColor(128, 255).blue, 255);
+}
+
+TEST(ReadIcon, ReadsACursorLikeTheIconItWasMadeFrom) {
+  TempFolder folder;
+  const std::string icon = folder.Path("in.ico");
+  WriteText(folder.Path("pattern.ppm"), PatternPpm(kWidth, kHeight));
+  ASSERT_TRUE(Convert("'" + folder.Path("pattern.ppm") + "' '" + icon + "'"));
+  // Type 2, and the hot spot (3, 4) where the icon's entry has planes and depth.
+  std::vector<uint8_t> bytes = ReadBytes(icon);
+  bytes[2] = 2;
+  bytes[6 + 4] = 3, bytes[6 + 5] = 0, bytes[6 + 6] = 4, bytes[6 + 7] = 0;
+  const std::string cursor = folder.Path("in.cur");
+  WriteBytes(cursor, bytes);
+  WriteBytes(folder.Path("in.dat"), bytes);
+  const CxImage expected(icon, 5);
+  ASSERT_TRUE(expected.IsValid()) << expected.GetLastError();
+  for (const std::string& path : {cursor, folder.Path("in.dat")}) {
+    const uint32_t code = path == cursor ? FormatCodeForExtension("cur") : 0;
+    const CxImage image(path, code);
+    ASSERT_TRUE(image.IsValid()) << path << ": " << image.GetLastError();
+    EXPECT_EQ(image.GetType(), 5u);
+    EXPECT_EQ(image.GetWidth(), kWidth);
+    EXPECT_EQ(image.GetBpp(), expected.GetBpp());
+    EXPECT_EQ(image.GetPixelColor(5, 3), expected.GetPixelColor(5, 3));
+  }
+}
+
+// A 4 x 2 run-length bitmap, black and white: the bottom row one run of 6
+// white pixels (crossing the row's end), the top row 2 white then black.
+std::vector<uint8_t> RunLengthBmp(bool end_code, uint32_t stated_extra) {
+  std::vector<uint8_t> data = {6, 1, 0, 0, 2, 1};
+  if (end_code) data.insert(data.end(), {0, 1});
+  std::vector<uint8_t> bytes = {'B', 'M'};
+  const auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+  };
+  u32(62 + static_cast<uint32_t>(data.size())), u32(0), u32(62);
+  u32(40), u32(4), u32(2), u32(0x00080001), u32(1), u32(static_cast<uint32_t>(data.size()) + stated_extra);
+  u32(0), u32(0), u32(2), u32(0);
+  u32(0), u32(0x00FFFFFF);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
+TEST(ReadBmp, RunLengthDataIsReadAsFarAsItGoesAndClippedAtTheRowEnd) {
+  struct Case {
+    const char* name;
+    bool end_code;
+    uint32_t stated_extra;  // bytes the header states beyond the data
+    bool readable;
+  };
+  for (const Case& c : {Case{"with its end code", true, 0, true},
+                        Case{"without its end code", false, 0, true},
+                        Case{"shorter than stated", false, 2, false}}) {
+    CxImage image;
+    const bool read = image.Decode(RunLengthBmp(c.end_code, c.stated_extra), 1);
+    ASSERT_EQ(read, c.readable) << c.name << ": " << image.GetLastError();
+    if (!read) {
+      EXPECT_STREQ(image.GetLastError(), "Bitmap: run-length data truncated");
+      continue;
+    }
+    for (uint32_t x = 0; x < 4; ++x) {
+      EXPECT_EQ(image.GetPixelColor(x, 1).red, 255) << c.name << " bottom " << x;
+      EXPECT_EQ(image.GetPixelColor(x, 0).red, x < 2 ? 255 : 0) << c.name << " top " << x;
+    }
+  }
+}
+
+TEST(ReadBmp, ReadsOs2HeadersOf16And64Bytes) {
+  // A 2 x 1 1-bit bitmap, white then black, with 4-byte palette entries; the
+  // header's fields after the bit count are 0 or left out.
+  for (const uint32_t header_size : {16u, 64u}) {
+    std::vector<uint8_t> bytes = {'B', 'M'};
+    const auto u32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    const uint32_t offset = 14 + header_size + 8;
+    u32(offset + 4), u32(0), u32(offset);
+    u32(header_size), u32(2), u32(1), u32(0x00010001);
+    bytes.resize(14 + header_size, 0);
+    u32(0), u32(0x00FFFFFF);
+    u32(0x80);
+    CxImage image;
+    ASSERT_TRUE(image.Decode(bytes, 1)) << header_size << ": " << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), 2u);
+    EXPECT_EQ(image.GetPixelColor(0, 0).red, 255) << header_size;
+    EXPECT_EQ(image.GetPixelColor(1, 0).red, 0) << header_size;
+  }
+}
+
+TEST(ReadTiff, AStripOutsideTheFileNamesTheRowAskedFor) {
+  // 4 x 2 8-bit grey, one strip of 8 bytes said to lie at byte 1000.
+  std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
+  const auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+    for (const uint32_t v : {uint32_t{tag}, uint32_t{type}}) bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
+    for (const uint32_t v : {uint32_t{1}, value}) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+  };
+  entry(256, 4, 4), entry(257, 4, 2), entry(258, 3, 8), entry(259, 3, 1);
+  entry(262, 3, 1), entry(273, 4, 1000), entry(278, 4, 2), entry(279, 4, 8);
+  bytes.insert(bytes.end(), 4, 0);
+  CxImage image;
+  EXPECT_FALSE(image.Decode(bytes, 6));
+  EXPECT_STREQ(image.GetLastError(),
+               "TIFF: cannot read row 1 of 2: its strip is damaged or lies outside the file");
+}
+
+TEST(ReadGif, PlacesTheFrameOnItsScreenOrReadsItAloneWhenTheScreenIsTooLarge) {
+  struct Case {
+    const char* page;
+    uint32_t width, height;  // of the picture read
+    uint32_t left, top;      // where the frame's first pixel lands
+  };
+  for (const Case& c : {Case{"30x20+5+4", 30, 20, 5, 4}, Case{"60000x60000+5+4", kWidth, kHeight, 0, 0}}) {
+    TempFolder folder;
+    WriteText(folder.Path("pattern.ppm"), PatternPpm(kWidth, kHeight));
+    const std::string path = folder.Path("framed.gif");
+    ASSERT_TRUE(Convert("'" + folder.Path("pattern.ppm") + "' -page " + c.page + " '" + path + "'"));
+    const CxImage image(path, 2);
+    const CxImage frame(folder.Path("pattern.ppm"), 0);
+    ASSERT_TRUE(image.IsValid()) << c.page << ": " << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), c.width) << c.page;
+    EXPECT_EQ(image.GetHeight(), c.height) << c.page;
+    EXPECT_EQ(image.GetPixelColor(c.left + 3, c.top + 2), frame.GetPixelColor(3, 2)) << c.page;
+  }
 }
 
 TEST(ReadUnknown, GivesTheKitsTextForUnrecognisedContents) {

@@ -121,6 +121,33 @@ TEST(BadInput, APageWiderThan16384PixelsWithTextIsCorrected) {
   GlobalFree(block);
 }
 
+TEST(BadInput, PagesBeyondTheEnginesBoundsFailWithStatus1AndNoResult) {
+  struct Case {
+    int32_t width, height;
+    uint8_t fill;  // 0x55: every other pixel ink; 0x00: all ink
+    int32_t status;
+  };
+  // Built cheaply, refused before the engine sizes anything by them: a row
+  // whose run list does not fit 32 bits, sides past 2^20 pixels, 2^27 runs
+  // in a row, 16384 one-pixel stripes of 16384 rows; a side at the bound
+  // is still corrected.
+  for (const Case& c : std::vector<Case>{{2147483647, 1, 0x55, ORVALO_STATUS_NO_MEMORY},
+                                         {1, 1048577, 0x00, ORVALO_STATUS_NO_MEMORY},
+                                         {1048576, 1, 0x00, ORVALO_STATUS_OK},
+                                         {268435456 / 256, 256, 0x55, ORVALO_STATUS_NO_MEMORY},
+                                         {16384, 16384, 0x55, ORVALO_STATUS_NO_MEMORY}}) {
+    const int64_t rows = orvalo::interface_testing::PackedStride(c.width) * c.height;
+    HGLOBAL block = nullptr;
+    uint8_t* bytes = orvalo::interface_testing::NewPackedPage(c.width, c.height, 0x00, rows, &block);
+    std::memset(bytes + 48, c.fill, static_cast<size_t>(rows));
+    GlobalUnlock(block);
+    const Outcome outcome = Correct(block);
+    EXPECT_EQ(outcome.status, c.status) << c.width << "x" << c.height;
+    EXPECT_EQ(outcome.width != -1, c.status == ORVALO_STATUS_OK) << "a failed Run gives no result";
+    GlobalFree(block);
+  }
+}
+
 }  // namespace
 
 namespace {

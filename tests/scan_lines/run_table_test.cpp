@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/allocation.h"
 #include "bitmap_fixture.h"
 #include "components/run_table.h"
@@ -33,6 +35,24 @@ TEST_F(RunTableTest, KeepsTheRunsOfEveryRow) {
   EXPECT_EQ(table_.rows[1].runs, nullptr);
   EXPECT_EQ(table_.rows[2].runs[0].start, 1);
   EXPECT_EQ(table_.rows[2].runs[0].component, 0);
+}
+
+TEST_F(RunTableTest, APageOfMoreRunsThanTheLimitIsRefusedBeforeAnythingIsStored) {
+  struct Case {
+    int32_t width, height;
+  };
+  // Every other pixel ink: one row one run past the limit, and rows that
+  // pass it together.
+  const int32_t limit = static_cast<int32_t>(PAGE_RUN_LIMIT);
+  for (const Case& c : std::vector<Case>{{2 * limit + 2, 1}, {16384, limit / 8192 + 1}}) {
+    const int32_t stride = (c.width + 31) / 32 * 4;
+    std::vector<uint8_t> page(static_cast<size_t>(stride) * c.height, 0x55);
+    int32_t total = -1;
+    EXPECT_EQ(BuildRunTable(c.height, c.width, stride, 1, page.data(), &table_, &total), 1)
+        << c.width << "x" << c.height;
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(table_.rows, nullptr);
+  }
 }
 
 TEST_F(RunTableTest, MissingTableOrBitmapIsStatus3) {

@@ -60,6 +60,10 @@ TEST_P(RowTransitionsTest, MatchesPixelByPixelReadingOnRandomRows) {
     std::string row;
     for (int x = 0; x < width; ++x) row += (random() % 3 == 0) ? '#' : '.';
     ASSERT_EQ(RowList(row, GetParam()), ReferenceList(row)) << row;
+    testing::OwnedBitmap bitmap = DrawBitmap({row}, GetParam());
+    ASSERT_EQ(RowRunCount(bitmap->row0, width, GetParam()),
+              (static_cast<int64_t>(ReferenceList(row).size()) - 4) / 2)
+        << row;
   }
 }
 
@@ -79,6 +83,14 @@ TEST(RowTransitions, BitsBeyondTheWidthNeverMakeARun) {
   std::vector<uint8_t> row = {0xFF, 0xC0};
   std::vector<int32_t> list(TransitionListCapacity(10));
   EXPECT_EQ(RowTransitions(row.data(), 10, 1, list.data()), 5);
+}
+
+TEST(RowRunCount, CountsARowWhoseListWouldNotFit32Bits) {
+  // 2^31 - 1 pixels, every other one ink: 2^30 runs, 2^31 + 4 list entries.
+  const int32_t width = INT32_MAX;
+  std::vector<uint8_t> row(static_cast<size_t>(width / 8 + 1), 0x55);
+  EXPECT_EQ(RowRunCount(row.data(), width, 1), int64_t{1} << 30);
+  EXPECT_EQ(RowRunCount(row.data(), width, 0), (int64_t{1} << 30) - 1);
 }
 
 TEST(ColumnTransitions, ListsTheInkOfOneColumn) {

@@ -1,7 +1,8 @@
 // Header and record checks for both metafile kinds. Both formats are a chain
 // of records that state their own sizes; the chain is walked to its end
 // record, so a file whose header or any record claims more than it holds is
-// refused here.
+// refused here, and so is a bitmap inside a record that the renderer could
+// not read safely.
 #include "formats/metafile/metafile_headers.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "core/byte_cursor.h"
 #include "core/limits.h"
+#include "formats/dib_header.h"
 
 namespace orvalo::imaging {
 
@@ -40,15 +42,69 @@ bool PlausibleWmfHeader(ByteCursor& c) {
          (version == 0x0100 || version == 0x0300);
 }
 
-bool WalkWmfRecords(ByteCursor& c) {
-  while (c.ok()) {
+// Records that carry a device-independent bitmap, and where it starts in
+// the record. A blit's bitmap is absent when the record holds only its
+// fixed fields ((function >> 8) + 3 words).
+struct WmfBitmapRecord {
+  uint16_t function;
+  uint16_t bitmap_at;
+  bool optional;
+};
+constexpr WmfBitmapRecord kWmfBitmapRecords[] = {
+    {0x0142, 10, false},  // pattern brush
+    {0x0940, 22, true},   // bit blit
+    {0x0B41, 26, true},   // stretch blit
+    {0x0F43, 28, false},  // stretch to device
+    {0x0D33, 24, false},  // set bits to device
+};
+// The header sizes bitmap writers use; libwmf loops forever on some others.
+constexpr uint32_t kKnownDibHeaderSizes[] = {12, 40, 52, 56, 108, 124};
+
+// libwmf decodes a record's bitmap trusting its header: an unknown header
+// size makes it loop, a lying size makes it allocate gigabytes. So each one
+// is read here as the kit reads a bitmap, within its record's bytes.
+bool CheckRecordBitmap(std::span<const uint8_t> record, uint16_t function, std::string& error) {
+  const auto* kind = std::find_if(std::begin(kWmfBitmapRecords), std::end(kWmfBitmapRecords),
+                                  [&](const WmfBitmapRecord& r) { return r.function == function; });
+  if (kind == std::end(kWmfBitmapRecords)) return true;
+  if (kind->optional && record.size() == ((function >> 8) + 3u) * 2) return true;
+  const std::span<const uint8_t> bitmap =
+      record.size() > kind->bitmap_at ? record.subspan(kind->bitmap_at) : std::span<const uint8_t>();
+  ByteCursor header_size(bitmap);
+  const uint32_t size = header_size.U32Le();
+  if (std::find(std::begin(kKnownDibHeaderSizes), std::end(kKnownDibHeaderSizes), size) ==
+      std::end(kKnownDibHeaderSizes)) {
+    error = "unknown header size " + std::to_string(size);
+    return false;
+  }
+  ByteCursor dib(bitmap);
+  DibHeader h;
+  if (!ReadDibHeader(dib, false, h, error)) return false;
+  const uint64_t row_bytes = (uint64_t{h.width} * h.bit_count + 31) / 32 * 4;
+  const uint64_t needed = h.compression == kDibRle4 || h.compression == kDibRle8
+                              ? h.rows_offset
+                              : h.rows_offset + row_bytes * h.height;
+  if (needed > bitmap.size()) {
+    error = "needs " + std::to_string(needed) + " bytes, the record holds " + std::to_string(bitmap.size());
+    return false;
+  }
+  return true;
+}
+
+bool WalkWmfRecords(ByteCursor& c, std::string& error) {
+  for (uint32_t index = 0; c.ok(); ++index) {
     const size_t start = c.position();
     const uint32_t words = c.U32Le();
     const uint16_t function = c.U16Le();
-    if (!c.ok() || words < kWmfSmallestRecordWords || words > (c.size() - start) / 2) return false;
+    if (!c.ok() || words < kWmfSmallestRecordWords || words > (c.size() - start) / 2) break;
     if (function == kWmfRecordEnd) return true;
+    if (!CheckRecordBitmap(c.bytes().subspan(start, size_t{words} * 2), function, error)) {
+      error = "Metafile: bitmap in WMF record " + std::to_string(index) + ": " + error;
+      return false;
+    }
     c.Seek(start + size_t{words} * 2);
   }
+  error = "Metafile: WMF records truncated or without an end";
   return false;
 }
 
@@ -98,11 +154,7 @@ bool CheckWmfHeader(std::span<const uint8_t> bytes, std::string& error) {
             " bytes, the file has " + std::to_string(available);
     return false;
   }
-  if (!WalkWmfRecords(c)) {
-    error = "Metafile: WMF records truncated or without an end";
-    return false;
-  }
-  return true;
+  return WalkWmfRecords(c, error);
 }
 
 void ClearEmptyEmfDescription(std::span<uint8_t> bytes) {

@@ -1,6 +1,6 @@
 // Windows metafiles and enhanced metafiles, one format code for both. The
 // header checks run first; then a WMF goes to libwmf and an EMF to libemf2svg,
-// whose SVG is drawn by the renderer the program installed. Both come out as
+// whose SVG the kit draws with librsvg. Both come out as
 // 24-bit pictures at the metafile's own size, with no resolution of their own.
 #include <emf2svg.h>
 
@@ -18,11 +18,6 @@ namespace {
 bool DecodeEmf(Bytes bytes, PixelImage& image, std::string& error) {
   MetafileSize size;
   if (!ReadEmfHeader(bytes, size, error)) return false;
-  const SvgRasterizer rasterize = GetSvgRasterizer();
-  if (rasterize == nullptr) {
-    error = "Metafile: this program cannot draw enhanced metafiles (no SVG renderer)";
-    return false;
-  }
   std::vector<uint8_t> contents(bytes.begin(), bytes.end());
   ClearEmptyEmfDescription(contents);
   char svg_namespace[] = "svg";
@@ -41,7 +36,7 @@ bool DecodeEmf(Bytes bytes, PixelImage& image, std::string& error) {
     error = "Metafile: libemf2svg cannot convert the EMF";
     return false;
   }
-  return rasterize(text, size.width, size.height, image, error);
+  return RasterizeSvg(text, size.width, size.height, image, error);
 }
 
 }  // namespace

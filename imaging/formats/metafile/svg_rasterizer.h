@@ -1,7 +1,7 @@
-// Enhanced metafiles are turned into SVG and the SVG into pixels. The kit has
-// no SVG renderer of its own and no user-interface toolkit, so a program that
-// wants EMF files installs one here (the viewer installs the Qt one from
-// qt_svg/); without one, reading an EMF gives a clear error.
+// Enhanced metafiles are turned into SVG and the SVG into pixels. The kit
+// draws the SVG itself with librsvg, so every program that links the kit
+// (the tool, the viewer, the Python package) reads EMF files the same way,
+// with no user-interface toolkit.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,7 @@ namespace orvalo::imaging {
 
 // Draws the SVG document scaled to width x height pixels over white into a
 // 24-bit image. False with a text on failure.
-using SvgRasterizer = bool (*)(std::string_view svg, uint32_t width, uint32_t height,
-                               PixelImage& image, std::string& error);
-
-// Sets the renderer for the whole process; null removes it.
-void SetSvgRasterizer(SvgRasterizer rasterizer);
-SvgRasterizer GetSvgRasterizer();
+bool RasterizeSvg(std::string_view svg, uint32_t width, uint32_t height, PixelImage& image,
+                  std::string& error);
 
 }  // namespace orvalo::imaging
