@@ -15,7 +15,7 @@ struct ExtensionRow {
   ImageFormat format;
 };
 
-constexpr std::array<ExtensionRow, 24> kExtensions{{
+constexpr std::array<ExtensionRow, 26> kExtensions{{
     {"bmp", ImageFormat::kBmp},      {"gif", ImageFormat::kGif},
     {"jpg", ImageFormat::kJpeg},     {"jpeg", ImageFormat::kJpeg},
     {"png", ImageFormat::kPng},      {"ico", ImageFormat::kIcon},

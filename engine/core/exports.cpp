@@ -52,7 +52,7 @@ ORVALO_API int32_t ORVALO_CALL Orvalo_Run(EngineInstance* instance, HGLOBAL inpu
   const int32_t status =
       orvalo::CorrectPageOrientation(instance->input_bitmap, instance->result_bitmap, nullptr);
   // A failed Run has no result: no empty page for Orvalo_GetPortretImage.
-  if (status != ORVALO_STATUS_OK) ReleaseBitmapRecord(&instance->result_bitmap, nullptr);
+  if (status != ORVALO_STATUS_OK) ReleaseBitmapRecord(&instance->result_bitmap);
   return status;
 }
 
