@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/file_io.h"
+#include "operations/decode.h"
 #include "operations/operations.h"
 #include "operations/orientation.h"
 #include "formats/image_writers.h"
