@@ -136,7 +136,9 @@ TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {
           // A shell starts background commands with SIGINT ignored; env puts
           // it back as a terminal's Ctrl-C finds it.
           "setsid env --default-signal=INT $ORVALO in/*.tif -d out -j 2 --engine-page >/dev/null 2>&1 & "
-          "pid=$!; i=0; "
+          // The signal goes to the group setsid makes, once it is made.
+          "pid=$!; i=0; while ! kill -0 -$pid 2>/dev/null && [ $i -lt 400 ]; do sleep 0.005; "
+          "i=$((i+1)); done; i=0; "
           "while [ $(ls out 2>/dev/null | wc -l) -lt " +
               std::to_string(written) +
               " ] && [ $i -lt 1200 ]; do sleep 0.01; i=$((i+1)); done; "
