@@ -67,8 +67,8 @@ std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan,
     // Checked before and after the read: a file replaced or rewritten
     // meanwhile would mix pages of two files into one output.
     const bool unchanged_before = IsSameFile(file.source, file.identity);
-    PageOutcome outcome =
-        CorrectFilePage(file.source, task.page, settings, settings.engine_page && !file.output.empty());
+    PageOutcome outcome = CorrectFilePage(file.source, task.page, settings,
+                                          settings.engine_page && !file.output.empty());
     if (!unchanged_before || !IsSameFile(file.source, file.identity)) {
       outcome = PageOutcome{};
       outcome.error = "the file changed during the run (replaced or rewritten)";
@@ -196,7 +196,8 @@ class Batch {
                      (to_stdout ? state.format : file.output);
       return;
     }
-    const bool pdf_turns = own_format && format == static_cast<uint32_t>(imaging::ImageFormat::kPdf);
+    const bool pdf_turns =
+        own_format && format == static_cast<uint32_t>(imaging::ImageFormat::kPdf);
     state.holds_pages = count > 1 && !file.output.empty() && !pdf_turns;
     if (count > 1) file.pages.resize(count);
     for (uint32_t page = count; page-- > 1;) queue_.push_front({index, page});
@@ -226,8 +227,8 @@ class Batch {
       std::string error = result.pages[0].write_error;
       if (!result.pages[0].written) {
         try {
-          error = WriteFile(plan_[static_cast<size_t>(&file - files_.data())], settings_,
-                            result.pages);
+          error =
+              WriteFile(plan_[static_cast<size_t>(&file - files_.data())], settings_, result.pages);
         } catch (const std::bad_alloc&) {
           error = "memory ran short";
         }

@@ -49,9 +49,9 @@ struct Options {
   bool json = false;                // JSON Lines instead of "FILE: turned" lines
   bool blocks = false;              // --blocks: the block list in each JSON record
   Decision decision = Decision::kFourWay;
-  double min_confidence = -1;       // the four-way threshold; negative: the library's own
-  bool engine_page = false;         // write the engine's 1-bit result page, not the scan
-  uint32_t jobs = 0;                // 0: one worker process per usable processor
+  double min_confidence = -1;  // the four-way threshold; negative: the library's own
+  bool engine_page = false;    // write the engine's 1-bit result page, not the scan
+  uint32_t jobs = 0;           // 0: one worker process per usable processor
   uint32_t page_timeout_seconds = DEFAULT_PAGE_TIMEOUT_SECONDS;  // 0: no limit
   uint32_t file_megapixels = DEFAULT_FILE_MEGAPIXELS;
   bool help = false;

@@ -134,8 +134,7 @@ bool DecodeOutcome(std::span<const uint8_t> bytes, PageOutcome& outcome) {
   uint8_t ink_is_zero = 0;
   uint8_t written = 0;
   std::span<const uint8_t> write_error;
-  if (!reader.Get(outcome.page_count) || !reader.Get(outcome.format) ||
-      !reader.GetBytes(error) ||
+  if (!reader.Get(outcome.page_count) || !reader.Get(outcome.format) || !reader.GetBytes(error) ||
       !GetReport(reader, outcome.page.report) || !reader.GetBytes(rows) ||
       !reader.Get(outcome.page.stride) || !reader.Get(ink_is_zero) || ink_is_zero > 1 ||
       !reader.Get(outcome.page.xdpi) || !reader.Get(outcome.page.ydpi) || !reader.Get(written) ||

@@ -46,7 +46,8 @@ std::string Converted(std::span<const uint8_t> bytes, uint32_t format, const std
       return pages[k].GetLastError();
     }
   }
-  if (pages.size() == 1) return pages[0].Encode(name, out) ? std::string() : pages[0].GetLastError();
+  if (pages.size() == 1)
+    return pages[0].Encode(name, out) ? std::string() : pages[0].GetLastError();
   std::vector<const CxImage*> pointers;
   for (const CxImage& page : pages) pointers.push_back(&page);
   std::string error;
@@ -80,8 +81,8 @@ std::string WriteScan(const PlannedFile& file, std::span<const int32_t> turns_de
     return Put(file.output, turned.bytes);
   }
   std::vector<uint8_t> out;
-  error = Converted(bytes, format, to_stdout ? "page." + file.format : file.output, turns_degrees,
-                    out);
+  error =
+      Converted(bytes, format, to_stdout ? "page." + file.format : file.output, turns_degrees, out);
   if (!error.empty()) return error;
   lossless = wanted != static_cast<uint32_t>(imaging::ImageFormat::kJpeg);
   return Put(file.output, out);

@@ -48,9 +48,9 @@ int32_t EngineBitmap(const MonoRows& rows, MonoBitmap* bitmap) {
     return STATUS_BAD_INPUT;
   }
   const auto height = static_cast<int32_t>(rows.height);
-  const int32_t status = CreateMonoBitmap(height, static_cast<int32_t>(rows.width),
-                                          static_cast<int32_t>(rows.stride),
-                                          rows.ink_is_zero ? 1 : 0, bitmap);
+  const int32_t status =
+      CreateMonoBitmap(height, static_cast<int32_t>(rows.width), static_cast<int32_t>(rows.stride),
+                       rows.ink_is_zero ? 1 : 0, bitmap);
   if (status != STATUS_OK) return status;
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(bitmap->row0 + int64_t{y} * bitmap->stride,
@@ -151,8 +151,8 @@ bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::str
   rows.width = mono->GetWidth();
   rows.height = mono->GetHeight();
   rows.stride = mono->GetStride();
-  rows.ink_is_zero = !palette.empty() && palette[0].red == 0 && palette[0].green == 0 &&
-                     palette[0].blue == 0;
+  rows.ink_is_zero =
+      !palette.empty() && palette[0].red == 0 && palette[0].green == 0 && palette[0].blue == 0;
   rows.top = mono->GetPixels();
   return true;
 }

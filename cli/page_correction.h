@@ -1,10 +1,9 @@
 // The road of one page: read the page through the imaging kit, reduce it to
 // 1 bit when it has more ("Decrease Color Depth"), and decide its turn from
 // the 1-bit rows, by the four-way library or by the engine's one entry (which
-// also gives the block list and its own corrected page). The rows cross between the kit and the engine as plain 1-bit rows,
-// converted once at each end; the image as read stays untouched, so that it
-// can be written at its own depth, and its 1-bit rows can feed more than one
-// decision.
+// also gives the block list and its own corrected page). The rows cross between the kit and the
+// engine as plain 1-bit rows, converted once at each end; the image as read stays untouched, so
+// that it can be written at its own depth, and its 1-bit rows can feed more than one decision.
 #pragma once
 
 #include <cstdint>
@@ -44,12 +43,12 @@ struct PageReport {
   uint32_t height = 0;
   uint32_t bits_per_pixel = 0;  // as read, before the reduction to 1 bit
   Decision decision = Decision::kFourWay;
-  int32_t turn = 0;             // degrees clockwise applied: 0, 90, 180 or 270
-  bool decided = true;          // false: the four-way rule could not tell; kept
-  double confidence = 0;        // the four-way rule's; 0 under the engine's rule
+  int32_t turn = 0;       // degrees clockwise applied: 0, 90, 180 or 270
+  bool decided = true;    // false: the four-way rule could not tell; kept
+  double confidence = 0;  // the four-way rule's; 0 under the engine's rule
   bool engine_ran = false;
-  bool landscape = false;       // the engine found the page on its side
-  bool lossless = true;         // false: the output was decoded and encoded again
+  bool landscape = false;  // the engine found the page on its side
+  bool lossless = true;    // false: the output was decoded and encoded again
   uint32_t output_width = 0;
   uint32_t output_height = 0;
   std::vector<BlockReport> blocks;
@@ -63,8 +62,8 @@ struct PageReport {
 struct MonoRows {
   uint32_t width = 0;
   uint32_t height = 0;
-  uint32_t stride = 0;       // bytes per row, a multiple of 4
-  bool ink_is_zero = true;   // bit value 0 is ink (palette entry 0 is black)
+  uint32_t stride = 0;           // bytes per row, a multiple of 4
+  bool ink_is_zero = true;       // bit value 0 is ink (palette entry 0 is black)
   const uint8_t* top = nullptr;  // height * stride bytes, borrowed
 };
 

@@ -75,9 +75,9 @@ std::string PageRecord(const FileResult& file, size_t page_index, bool written, 
   const bool wrote_turn = written && !file.output.empty() && report.turn != 0;
   return RecordHead(file, page_index, PageStatus(report), written) +
          ",\"turn\":" + std::to_string(report.turn) + ",\"decision\":\"" +
-         (four_way ? "four-way" : "spec") + "\",\"confidence\":" +
-         (four_way ? confidence : "null") + ",\"lossless\":" +
-         (wrote_turn ? (report.lossless ? "true" : "false") : "null") +
+         (four_way ? "four-way" : "spec") +
+         "\",\"confidence\":" + (four_way ? confidence : "null") +
+         ",\"lossless\":" + (wrote_turn ? (report.lossless ? "true" : "false") : "null") +
          ",\"width\":" + std::to_string(report.width) +
          ",\"height\":" + std::to_string(report.height) +
          ",\"bits_per_pixel\":" + std::to_string(report.bits_per_pixel) +
@@ -124,10 +124,10 @@ std::vector<ReportLine> FileReport(const FileResult& file, ReportStyle style, Ta
       continue;
     }
     ++(report.turn != 0 ? tally.turned : tally.kept);
-    lines.push_back({false, style.json ? PageRecord(file, k, written, style)
-                                       : PageLabel(file, k) + ": " +
-                                             PageVerdict(report, written && !file.output.empty()) +
-                                             "\n"});
+    lines.push_back({false, style.json
+                                ? PageRecord(file, k, written, style)
+                                : PageLabel(file, k) + ": " +
+                                      PageVerdict(report, written && !file.output.empty()) + "\n"});
   }
   return lines;
 }

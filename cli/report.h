@@ -22,7 +22,7 @@ struct ReportLine {
 
 struct Tally {
   size_t turned = 0;
-  size_t kept = 0;  // undecided pages among them
+  size_t kept = 0;    // undecided pages among them
   size_t failed = 0;  // failures of pages or of whole files
   size_t skipped = 0;
 };

@@ -84,9 +84,8 @@ TEST_F(CliReliability, WorkersEndWithTheirParent) {
 
 TEST_F(CliReliability, APageOverItsTimeLimitFailsAndTheBatchGoesOn) {
   fs::copy_file(SlowPage(), *this / "slow.tif");
-  const ToolRun run = Run(
-      {"slow.tif", "sideways.tif", "upright.tif", "-d", "out", "-j", "1", "--page-timeout", "1",
-       "--decision=spec"});
+  const ToolRun run = Run({"slow.tif", "sideways.tif", "upright.tif", "-d", "out", "-j", "1",
+                           "--page-timeout", "1", "--decision=spec"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("slow.tif: failed: the page took longer than 1 s"));
   EXPECT_EQ(run.out, "sideways.tif: turned 90\nupright.tif: kept\n");
@@ -135,7 +134,8 @@ TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {
       const ToolRun run = RunShell(
           // A shell starts background commands with SIGINT ignored; env puts
           // it back as a terminal's Ctrl-C finds it.
-          "setsid env --default-signal=INT $ORVALO in/*.tif -d out -j 2 --engine-page >/dev/null 2>&1 & "
+          "setsid env --default-signal=INT $ORVALO in/*.tif -d out -j 2 --engine-page >/dev/null "
+          "2>&1 & "
           // The signal goes to the group setsid makes, once it is made.
           "pid=$!; i=0; while ! kill -0 -$pid 2>/dev/null && [ $i -lt 400 ]; do sleep 0.005; "
           "i=$((i+1)); done; i=0; "

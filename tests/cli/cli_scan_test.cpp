@@ -115,9 +115,9 @@ TEST_F(Cli, AJpegTurnsLosslesslyWhereItsSizeAllowsAndSaysSoWhereNot) {
   ASSERT_TRUE(partial.Save(*this / "partial.jpg")) << partial.GetLastError();
   ASSERT_NE(page.GetWidth() % 16, 0u);
 
-  const ToolRun whole = RunShell(
-      "$ORVALO whole.jpg -o out.jpg && jpegtran -rotate 90 -perfect whole.jpg > ref.jpg",
-      folder_.Path(""));
+  const ToolRun whole =
+      RunShell("$ORVALO whole.jpg -o out.jpg && jpegtran -rotate 90 -perfect whole.jpg > ref.jpg",
+               folder_.Path(""));
   EXPECT_EQ(whole.exit_code, 0) << whole.err;
   EXPECT_EQ(whole.out, "whole.jpg: turned 90\n");
   EXPECT_TRUE(ReadBytes(*this / "out.jpg") == ReadBytes(*this / "ref.jpg"));
@@ -175,8 +175,8 @@ TEST_F(Cli, TheFourWayRuleTurnsThePageUprightFromEachQuarterTurn) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, expected);
   for (const int shown : {0, 90, 180, 270}) {
-    EXPECT_TRUE(SamePixels(LoadPage(*this / "out" / ("shows" + std::to_string(shown) + ".tif")),
-                           upright))
+    EXPECT_TRUE(
+        SamePixels(LoadPage(*this / "out" / ("shows" + std::to_string(shown) + ".tif")), upright))
         << shown;
   }
 }

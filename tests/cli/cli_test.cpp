@@ -129,9 +129,10 @@ TEST_F(Cli, TwoWorkersGiveWhatOneGives) {
   EXPECT_EQ(first.exit_code, 1);
   EXPECT_EQ(second.exit_code, 1);
   EXPECT_EQ(first.out, second.out);
-  EXPECT_EQ(first.out,
-            "multi.tif:1: turned 90\nmulti.tif:2: kept\nmulti.tif:3: turned 90\nsideways.tif: turned 90\n"
-            "upright.tif: kept\ngrey-sideways.png: turned 90\n");
+  EXPECT_EQ(
+      first.out,
+      "multi.tif:1: turned 90\nmulti.tif:2: kept\nmulti.tif:3: turned 90\nsideways.tif: turned 90\n"
+      "upright.tif: kept\ngrey-sideways.png: turned 90\n");
   ASSERT_EQ(FolderNames(*this / "one"), FolderNames(*this / "two"));
   for (const std::string& name : FolderNames(*this / "one")) {
     EXPECT_TRUE(ReadBytes(*this / ("one/" + name)) == ReadBytes(*this / ("two/" + name))) << name;
@@ -261,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"upright.tif", "-o", "out.tif", "-d", "out"},
                       std::vector<std::string>{"upright.tif", "--format", "png"},
                       std::vector<std::string>{"upright.tif", "-d", "out", "--format", ".png"},
-                      std::vector<std::string>{"upright.tif", "-d", "out", "--format", "jpg", "--engine-page"},
+                      std::vector<std::string>{"upright.tif", "-d", "out", "--format", "jpg",
+                                               "--engine-page"},
                       std::vector<std::string>{"upright.tif", "-o", "out.gif"},
                       std::vector<std::string>{"upright.tif", "-o", "out"}));
 

@@ -116,7 +116,8 @@ void SetRawPixel(uint8_t* row, uint32_t x, uint32_t bpp, uint32_t value) {
     row[x / 8] = static_cast<uint8_t>(value != 0 ? row[x / 8] | bit : row[x / 8] & ~bit);
     return;
   }
-  for (uint32_t b = 0; b < bpp / 8; ++b) row[x * (bpp / 8) + b] = static_cast<uint8_t>(value >> (8 * b));
+  for (uint32_t b = 0; b < bpp / 8; ++b)
+    row[x * (bpp / 8) + b] = static_cast<uint8_t>(value >> (8 * b));
 }
 
 }  // namespace
@@ -135,8 +136,14 @@ CxImage TurnedClockwise(const CxImage& image, int degrees) {
     uint8_t* row = turned.GetPixels() + size_t{y} * turned.GetStride();
     for (uint32_t x = 0; x < turned.GetWidth(); ++x) {
       // The source pixel that lands on (x, y).
-      const uint32_t sx = degrees == 90 ? y : degrees == 180 ? w - 1 - x : degrees == 270 ? w - 1 - y : x;
-      const uint32_t sy = degrees == 90 ? h - 1 - x : degrees == 180 ? h - 1 - y : degrees == 270 ? x : y;
+      const uint32_t sx = degrees == 90    ? y
+                          : degrees == 180 ? w - 1 - x
+                          : degrees == 270 ? w - 1 - y
+                                           : x;
+      const uint32_t sy = degrees == 90    ? h - 1 - x
+                          : degrees == 180 ? h - 1 - y
+                          : degrees == 270 ? x
+                                           : y;
       SetRawPixel(row, x, image.GetBpp(),
                   RawPixel(image.GetPixels() + size_t{sy} * image.GetStride(), sx, image.GetBpp()));
     }
