@@ -53,8 +53,8 @@ constexpr OptionSpec kOptions[] = {
      "write the outputs into DIR (made if missing), each at its input's path below "
      "the inputs' common folder"},
     {kFormat, "format", "EXT",
-     "with -d or -o -: write EXT files (tif, png, bmp, pnm, webp, jpg) instead of the "
-     "input's own format"},
+     "with -d or -o -: write EXT files (tif, png, bmp, webp, jpg, pnm, pbm, pgm, ppm; pdf "
+     "from a PDF) instead of the input's own format"},
     {kInPlace, "in-place", nullptr,
      "allow an output to replace its own input; without -o or -d, replace every input"},
     {'r', "recursive", nullptr,
