@@ -15,7 +15,9 @@
 #include <deque>
 #include <new>
 
+#include "image_formats.h"
 #include "outcome_codec.h"
+#include "output_writing.h"
 #include "worker_pool.h"
 
 namespace orvalo::cli {
@@ -25,62 +27,59 @@ struct FileState {
   FileResult result;
   std::string format;  // the extension that names the format for standard output
   uint32_t pages_done = 0;
-  uint64_t held_pixels = 0;  // of the corrected pages waiting to be written
+  // Of the pages to be held at once when the file is written: the engine's
+  // pages, or the scan's pages decoded to be turned or converted (a PDF
+  // turned in its own format holds none).
+  uint64_t held_pixels = 0;
+  bool holds_pages = false;
   bool done = false;
   bool reported = false;
 };
 
-std::string WriteToStandardOutput(const std::vector<uint8_t>& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return std::strerror(errno);
-    done += static_cast<size_t>(written);
-  }
-  return {};
+// The page turns of a file's outcomes, in page order.
+std::vector<int32_t> TurnsOf(const std::vector<PageOutcome>& pages) {
+  std::vector<int32_t> turns;
+  for (const PageOutcome& page : pages) turns.push_back(page.page.report.turn);
+  return turns;
 }
 
-// The corrected pages written as one file (or to standard output when the
-// output is "-"): the kit's choice of format by extension for one page, TIFF
-// for several. The reason when that fails.
-std::string WritePages(const std::string& output, const std::string& format,
-                       const std::vector<const CorrectedPage*>& pages) {
-  std::vector<CxImage> images(pages.size());
-  std::string error;
-  for (size_t k = 0; k < images.size(); ++k) {
-    if (!CorrectedImage(*pages[k], images[k], error)) return error;
+// Writes the file's output from its decided pages; the reason when that fails.
+std::string WriteFile(const PlannedFile& file, const DecisionSettings& settings,
+                      std::vector<PageOutcome>& pages) {
+  if (settings.engine_page) {
+    std::vector<const CorrectedPage*> corrected;
+    for (const PageOutcome& page : pages) corrected.push_back(&page.page);
+    return WriteEnginePages(file.output, file.format, corrected);
   }
-  std::vector<const CxImage*> pointers;
-  for (const CxImage& image : images) pointers.push_back(&image);
-  if (output == STANDARD_STREAM) {
-    std::vector<uint8_t> bytes;
-    const bool encoded = images.size() == 1 ? images[0].Encode("page." + format, bytes)
-                                            : CxImage::EncodeTiffPages(pointers, bytes, error);
-    if (!encoded) return images.size() == 1 ? images[0].GetLastError() : error;
-    return WriteToStandardOutput(bytes);
+  bool lossless = true;
+  std::string error = WriteScan(file, TurnsOf(pages), lossless);
+  for (PageOutcome& page : pages) {
+    if (page.page.report.turn != 0) page.page.report.lossless = lossless;
   }
-  if (images.size() == 1) {
-    return images[0].Save(output) ? std::string() : images[0].GetLastError();
-  }
-  return CxImage::SaveTiffPages(output, pointers, error) ? std::string() : error;
+  return error;
 }
 
 // Runs in a worker: one page's outcome as bytes, whatever happens.
-std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan, const PageTask& task) {
+std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan,
+                                 const DecisionSettings& settings, const PageTask& task) {
   const PlannedFile& file = plan[task.file];
   try {
     // Checked before and after the read: a file replaced or rewritten
     // meanwhile would mix pages of two files into one output.
     const bool unchanged_before = IsSameFile(file.source, file.identity);
-    PageOutcome outcome = CorrectFilePage(file.source, task.page, !file.output.empty());
+    PageOutcome outcome = CorrectFilePage(file.source, task.page, settings,
+                                          settings.engine_page && !file.output.empty());
     if (!unchanged_before || !IsSameFile(file.source, file.identity)) {
       outcome = PageOutcome{};
       outcome.error = "the file changed during the run (replaced or rewritten)";
     }
     if (outcome.error.empty() && outcome.page_count == 1 && !file.output.empty()) {
-      outcome.write_error = WritePages(file.output, file.format, {&outcome.page});
-      outcome.written = true;
-      outcome.page.rows = {};
+      std::vector<PageOutcome> pages(1);
+      pages[0] = std::move(outcome);
+      pages[0].write_error = WriteFile(file, settings, pages);
+      pages[0].written = true;
+      pages[0].page.rows = {};
+      outcome = std::move(pages[0]);
     }
     return EncodeOutcome(outcome);
   } catch (const std::bad_alloc&) {
@@ -94,7 +93,11 @@ class Batch {
  public:
   Batch(const std::vector<PlannedFile>& plan, const BatchLimits& limits, BatchObserver& observer)
       : pool_(limits.jobs, limits.page_time_limit_ms,
-              [&plan](const PageTask& task) { return CorrectTask(plan, task); }),
+              [&plan, &limits](const PageTask& task) {
+                return CorrectTask(plan, limits.settings, task);
+              }),
+        plan_(plan),
+        settings_(limits.settings),
         observer_(observer),
         file_pixel_limit_(limits.file_pixel_limit) {
     for (const PlannedFile& planned : plan) {
@@ -158,11 +161,11 @@ class Batch {
 
   void Accept(const PageTask& task, PageOutcome outcome) {
     FileState& file = files_[task.file];
-    if (task.page == 0) LearnPageCount(task.file, outcome.page_count);
+    if (task.page == 0) LearnPageCount(task.file, outcome.page_count, outcome.format);
     ++(outcome.error.empty() ? progress_.pages_done : progress_.pages_failed);
     if (task.page < file.result.pages.size()) {
       const PageReport& report = outcome.page.report;
-      if (!outcome.page.rows.empty()) {
+      if (file.holds_pages) {
         file.held_pixels += uint64_t{report.output_width} * report.output_height;
       }
       file.result.pages[task.page] = std::move(outcome);
@@ -176,18 +179,26 @@ class Batch {
     observer_.Progress(progress_);
   }
 
-  void LearnPageCount(uint32_t index, uint32_t count) {
-    FileResult& file = files_[index].result;
+  // A file of several pages is written as one file in its own format (the
+  // scan), or as a TIFF file.
+  void LearnPageCount(uint32_t index, uint32_t count, uint32_t format) {
+    FileState& state = files_[index];
+    FileResult& file = state.result;
     file.page_count = count;
     file.pages.resize(1);
     const bool to_stdout = file.output == STANDARD_STREAM;
-    const std::string written_as = to_stdout ? "page." + files_[index].format : file.output;
-    if (count > 1 && !file.output.empty() && !IsTiffName(written_as)) {
+    const std::string written_as = to_stdout ? "page." + state.format : file.output;
+    const uint32_t output_format = FormatOfName(written_as);
+    const bool own_format = !settings_.engine_page && output_format == format;
+    if (count > 1 && !file.output.empty() && !IsTiffName(written_as) && !own_format) {
       file.failure = "its " + std::to_string(count) +
-                     " pages can be written only as one TIFF file, not as " +
-                     (to_stdout ? files_[index].format : file.output);
+                     " pages can be written only as one TIFF file or in its own format, not as " +
+                     (to_stdout ? state.format : file.output);
       return;
     }
+    const bool pdf_turns =
+        own_format && format == static_cast<uint32_t>(imaging::ImageFormat::kPdf);
+    state.holds_pages = count > 1 && !file.output.empty() && !pdf_turns;
     if (count > 1) file.pages.resize(count);
     for (uint32_t page = count; page-- > 1;) queue_.push_front({index, page});
   }
@@ -215,10 +226,9 @@ class Batch {
     if (result.failure.empty() && !result.output.empty() && all_corrected) {
       std::string error = result.pages[0].write_error;
       if (!result.pages[0].written) {
-        std::vector<const CorrectedPage*> pages;
-        for (const PageOutcome& page : result.pages) pages.push_back(&page.page);
         try {
-          error = WritePages(result.output, file.format, pages);
+          error =
+              WriteFile(plan_[static_cast<size_t>(&file - files_.data())], settings_, result.pages);
         } catch (const std::bad_alloc&) {
           error = "memory ran short";
         }
@@ -243,6 +253,8 @@ class Batch {
   }
 
   WorkerPool pool_;
+  const std::vector<PlannedFile>& plan_;
+  DecisionSettings settings_;
   BatchObserver& observer_;
   std::vector<FileState> files_;
   std::deque<PageTask> queue_;

@@ -49,6 +49,7 @@ struct BatchLimits {
   // The corrected pages of a file are held until the file is written; a file
   // whose pages come to more pixels than this fails as a whole.
   uint64_t file_pixel_limit = 0;
+  DecisionSettings settings;
 };
 
 void RunBatch(const std::vector<PlannedFile>& plan, const BatchLimits& limits,

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   const bool to_stdout = options.output == cli::STANDARD_STREAM;
   const std::string named_output =
       !options.format.empty() ? "output." + options.format : options.output;
-  if (const std::string refusal = named_output.empty() ? "" : cli::WriteRefusal(named_output);
+  if (const std::string refusal =
+          named_output.empty() ? "" : cli::WriteRefusal(named_output, options.engine_page);
       !refusal.empty()) {
     return UsageError(refusal);
   }
@@ -114,9 +115,9 @@ int main(int argc, char** argv) {
   const bool batch = inputs.files().size() > 1 || !options.output_dir.empty();
   Printer printer({options.json, options.blocks}, to_stdout ? stderr : stdout,
                   batch && isatty(STDERR_FILENO));
-  const cli::BatchLimits limits{options.jobs == 0 ? DefaultJobs() : options.jobs,
-                                options.page_timeout_seconds * 1000,
-                                uint64_t{options.file_megapixels} * 1000000};
+  const cli::BatchLimits limits{
+      options.jobs == 0 ? DefaultJobs() : options.jobs, options.page_timeout_seconds * 1000,
+      uint64_t{options.file_megapixels} * 1000000, cli::SettingsOf(options)};
   cli::RunBatch(cli::PlanOutputs(options, inputs.files()), limits, printer);
   const cli::Tally& tally = printer.Finish();
   if (batch) std::fputs(cli::SummaryLine(inputs.files().size(), tally).c_str(), stderr);

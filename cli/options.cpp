@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +31,9 @@ enum Key : int {
   kBlocks,
   kPageTimeout,
   kFileMegapixels,
+  kDecision,
+  kMinConfidence,
+  kEnginePage,
 };
 
 struct OptionSpec {
@@ -48,8 +53,8 @@ constexpr OptionSpec kOptions[] = {
      "write the outputs into DIR (made if missing), each at its input's path below "
      "the inputs' common folder"},
     {kFormat, "format", "EXT",
-     "with -d or -o -: write EXT files (tif, png, bmp, pbm, pnm) instead of the input's "
-     "own format"},
+     "with -d or -o -: write EXT files (tif, png, bmp, webp, jpg, pnm, pbm, pgm, ppm; pdf "
+     "from a PDF) instead of the input's own format"},
     {kInPlace, "in-place", nullptr,
      "allow an output to replace its own input; without -o or -d, replace every input"},
     {'r', "recursive", nullptr,
@@ -61,6 +66,15 @@ constexpr OptionSpec kOptions[] = {
      "leave an input whose output exists and is newer than it; report it as skipped"},
     {kJson, "json", nullptr, "print one JSON object per page, failure and skip (JSON Lines)"},
     {kBlocks, "blocks", nullptr, "with --json: add the engine's layout blocks to each page"},
+    {kDecision, "decision", "RULE",
+     "four-way (default): turn each page by the quarter turn that makes it upright; spec: "
+     "the engine's rule, a quarter turn clockwise when the page lies on its side"},
+    {kMinConfidence, "min-confidence", "X",
+     "with the four-way rule: decide only pages whose confidence is at least X (default: "
+     "the library's threshold); an undecided page is kept"},
+    {kEnginePage, "engine-page", nullptr,
+     "write the engine's own 1-bit result page instead of the scan at its own depth; the "
+     "engine's rule decides"},
     {'j', "jobs", "N",
      "correct pages in N worker processes (default: one per processor this process may "
      "run on)"},
@@ -75,26 +89,31 @@ constexpr OptionSpec kOptions[] = {
 
 constexpr std::string_view kUsageHead =
     R"(Usage: orvalo [OPTION]... INPUT...
-Straighten scanned pages that lie on their side.
+Straighten scanned pages: turn each page upright.
 
   orvalo INPUT -o OUTPUT       correct one file into OUTPUT
   orvalo INPUT... -d DIR       correct every file into DIR
   orvalo INPUT... --in-place   correct every file over itself
   orvalo INPUT...              only report what would be done
 
-Every page of every input image (all pages of a multi-page TIFF) is reduced
-to 1 bit when it has more, and turned upright when it lies on its side. An
-INPUT of - is an image read from standard input. Each page gives a line
-"FILE[:PAGE]: turned" or "FILE[:PAGE]: kept" on standard output (with -o -,
-on standard error); a failure gives "FILE[:PAGE]: failed: REASON" on
+Every page of every input (all pages of a multi-page TIFF or PDF) is decided
+on a 1-bit copy; what is written is the scan itself. A kept page is copied
+byte for byte (with --in-place its file is not touched); a turned page is
+turned by an exact quarter turn at its own depth, a JPEG losslessly where its
+size allows, a PDF page by its /Rotate. An INPUT of - is an image read from
+standard input. Each page gives a line "FILE[:PAGE]: turned 90" (180, 270:
+degrees clockwise), "kept" or "undecided" (kept) on standard output (with
+-o -, on standard error); a failure gives "FILE[:PAGE]: failed: REASON" on
 standard error, and the others go on.
 
 Options:
 )";
 
 constexpr std::string_view kUsageTail = R"(
-Several pages are written as one multi-page TIFF file. An output is written
-in full or not at all; a file with a failed page is not written.
+Formats written: TIFF, PNG, BMP, PNM (pbm, pgm, ppm), WebP, JPEG (grey and
+colour), and PDF from a PDF. Several pages are written as one file in the
+input's own format, or as a TIFF. An output is written in full or not at
+all; a file with a failed page is not written.
 
 Exit status: 0 when every page was corrected, 1 when some page or file failed,
 2 when the command line is wrong.
@@ -258,6 +277,29 @@ std::string Apply(int key, std::string_view value, Options& options) {
     case kBlocks:
       options.blocks = true;
       return {};
+    case kEnginePage:
+      options.engine_page = true;
+      return {};
+    case kDecision:
+      if (value == "four-way") {
+        options.decision = Decision::kFourWay;
+      } else if (value == "spec") {
+        options.decision = Decision::kEngine;
+      } else {
+        return shown + " takes four-way or spec, not '" + std::string(value) + "'";
+      }
+      return {};
+    case kMinConfidence: {
+      const std::string text(value);
+      char* end = nullptr;
+      const double number = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+      if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(number) ||
+          number < 0) {
+        return shown + " takes a number of 0 or more, not '" + text + "'";
+      }
+      options.min_confidence = number;
+      return {};
+    }
     case 'h':
       options.help = true;
       return {};
@@ -286,6 +328,10 @@ std::string CheckCombination(const Options& options) {
   }
   if (options.null_separated && options.files_from.empty()) return "-0 goes with --files-from";
   if (options.blocks && !options.json) return "--blocks goes with --json";
+  if (options.min_confidence >= 0 &&
+      (options.decision != Decision::kFourWay || options.engine_page)) {
+    return "--min-confidence goes with the four-way decision";
+  }
   const auto stdin_inputs =
       std::count(options.inputs.begin(), options.inputs.end(), std::string(STANDARD_STREAM));
   if (stdin_inputs + (options.files_from == STANDARD_STREAM ? 1 : 0) > 1) {

@@ -31,6 +31,11 @@ constexpr uint32_t MAX_FILE_MEGAPIXELS = 1u << 20;
 // standard output (as -o).
 inline constexpr const char* STANDARD_STREAM = "-";
 
+// Which rule decides a page's turn: the four-way library's (which quarter
+// turn makes it upright) or the engine's own (a quarter turn clockwise when
+// the page lies on its side).
+enum class Decision : uint8_t { kFourWay, kEngine };
+
 struct Options {
   std::vector<std::string> inputs;  // as named on the command line
   std::string files_from;           // --files-from: a list of inputs, "-" for standard input
@@ -43,7 +48,10 @@ struct Options {
   bool skip_existing = false;       // an output newer than its input is not redone
   bool json = false;                // JSON Lines instead of "FILE: turned" lines
   bool blocks = false;              // --blocks: the block list in each JSON record
-  uint32_t jobs = 0;                // 0: one worker process per usable processor
+  Decision decision = Decision::kFourWay;
+  double min_confidence = -1;  // the four-way threshold; negative: the library's own
+  bool engine_page = false;    // write the engine's 1-bit result page, not the scan
+  uint32_t jobs = 0;           // 0: one worker process per usable processor
   uint32_t page_timeout_seconds = DEFAULT_PAGE_TIMEOUT_SECONDS;  // 0: no limit
   uint32_t file_megapixels = DEFAULT_FILE_MEGAPIXELS;
   bool help = false;

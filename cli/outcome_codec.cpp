@@ -68,6 +68,12 @@ void PutReport(Writer& writer, const PageReport& report) {
   writer.Put(report.height);
   writer.Put(report.bits_per_pixel);
   writer.Put<uint8_t>(report.landscape ? 1 : 0);
+  writer.Put(report.decision);
+  writer.Put(report.turn);
+  writer.Put<uint8_t>(report.decided ? 1 : 0);
+  writer.Put(report.confidence);
+  writer.Put<uint8_t>(report.engine_ran ? 1 : 0);
+  writer.Put<uint8_t>(report.lossless ? 1 : 0);
   writer.Put(report.output_width);
   writer.Put(report.output_height);
   writer.Put<uint64_t>(report.blocks.size());
@@ -79,13 +85,25 @@ void PutReport(Writer& writer, const PageReport& report) {
 bool GetReport(Reader& reader, PageReport& report) {
   size_t block_count = 0;
   uint8_t landscape = 0;
+  uint8_t decision = 0;
+  uint8_t decided = 0;
+  uint8_t engine_ran = 0;
+  uint8_t lossless = 0;
   if (!reader.Get(report.width) || !reader.Get(report.height) ||
       !reader.Get(report.bits_per_pixel) || !reader.Get(landscape) || landscape > 1 ||
+      !reader.Get(decision) || decision > static_cast<uint8_t>(Decision::kEngine) ||
+      !reader.Get(report.turn) || report.turn < 0 || report.turn > 270 || report.turn % 90 != 0 ||
+      !reader.Get(decided) || decided > 1 || !reader.Get(report.confidence) ||
+      !reader.Get(engine_ran) || engine_ran > 1 || !reader.Get(lossless) || lossless > 1 ||
       !reader.Get(report.output_width) || !reader.Get(report.output_height) ||
       !reader.GetCount(sizeof(BlockReport), block_count)) {
     return false;
   }
   report.landscape = landscape == 1;
+  report.decision = static_cast<Decision>(decision);
+  report.decided = decided == 1;
+  report.engine_ran = engine_ran == 1;
+  report.lossless = lossless == 1;
   report.blocks.resize(block_count);
   for (BlockReport& block : report.blocks) reader.Get(block);
   return reader.Get(report.deciding_block) && reader.Get(report.engine_ms);
@@ -96,6 +114,7 @@ bool GetReport(Reader& reader, PageReport& report) {
 std::vector<uint8_t> EncodeOutcome(const PageOutcome& outcome) {
   Writer writer;
   writer.Put(outcome.page_count);
+  writer.Put(outcome.format);
   writer.PutBytes(TextBytes(outcome.error));
   PutReport(writer, outcome.page.report);
   writer.PutBytes(outcome.page.rows);
@@ -115,7 +134,7 @@ bool DecodeOutcome(std::span<const uint8_t> bytes, PageOutcome& outcome) {
   uint8_t ink_is_zero = 0;
   uint8_t written = 0;
   std::span<const uint8_t> write_error;
-  if (!reader.Get(outcome.page_count) || !reader.GetBytes(error) ||
+  if (!reader.Get(outcome.page_count) || !reader.Get(outcome.format) || !reader.GetBytes(error) ||
       !GetReport(reader, outcome.page.report) || !reader.GetBytes(rows) ||
       !reader.Get(outcome.page.stride) || !reader.Get(ink_is_zero) || ink_is_zero > 1 ||
       !reader.Get(outcome.page.xdpi) || !reader.Get(outcome.page.ydpi) || !reader.Get(written) ||

@@ -107,13 +107,14 @@ std::string OutputName(const Options& options, const InputFile& input, const fs:
 // Remembers each answer, since a run has few extensions and folders.
 class PlanChecks {
  public:
-  explicit PlanChecks(bool make_folders) : make_folders_(make_folders) {}
+  PlanChecks(bool make_folders, bool engine_page)
+      : make_folders_(make_folders), engine_page_(engine_page) {}
 
   std::string FormatRefusal(const std::string& output) {
     const std::string extension = LowerExtension(output);
     const auto known = formats_.find(extension);
     if (known != formats_.end()) return known->second;
-    return formats_[extension] = WriteRefusal(output);
+    return formats_[extension] = WriteRefusal(output, engine_page_);
   }
 
   // Why the output's folder cannot take it: missing (and not to be made),
@@ -137,6 +138,7 @@ class PlanChecks {
 
  private:
   bool make_folders_;
+  bool engine_page_;
   std::map<std::string, std::string> formats_;
   std::map<std::string, std::string> folders_;
 };
@@ -154,13 +156,22 @@ bool IsUpToDate(const std::string& output, const std::string& source) {
 }  // namespace
 
 // The kit's own writers are the only list of what it can write, so it is
-// asked about a one-pixel page under the name.
-std::string WriteRefusal(const std::string& output) {
+// asked about a one-pixel page under the name: a 1-bit one for the engine's
+// pages, a colour one for scans. A PDF is written only as a PDF's own pages
+// turned, which the write itself checks.
+std::string WriteRefusal(const std::string& output, bool engine_page) {
   const std::string extension = LowerExtension(output);
   if (extension.empty()) return output + " has no extension to give its format";
+  if (!engine_page && FormatOfName(output) == static_cast<uint32_t>(imaging::ImageFormat::kPdf)) {
+    return {};
+  }
+  // A scan may be 1-bit or colour: a name that takes either is accepted, and
+  // a page the format cannot hold fails when it is written.
   CxImage probe;
   if (probe.Create(1, 1, 1) && probe.CanSave(output)) return {};
-  return "cannot write corrected pages as " + extension + " files: " + probe.GetLastError();
+  if (!engine_page && probe.Create(1, 1, 24) && probe.CanSave(output)) return {};
+  return "cannot write " + std::string(engine_page ? "the engine's pages" : "pages") + " as " +
+         extension + " files: " + probe.GetLastError();
 }
 
 bool PrepareOutputFolder(const std::string& folder, std::string& error) {
@@ -190,7 +201,7 @@ std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<I
   const fs::path common = options.output_dir.empty() ? fs::path() : CommonFolder(inputs);
   const bool to_stdout = options.output == STANDARD_STREAM;
   std::map<FileKey, size_t> output_keys;
-  PlanChecks checks(!options.output_dir.empty());
+  PlanChecks checks(!options.output_dir.empty(), options.engine_page);
   std::vector<PlannedFile> plan;
   plan.reserve(inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {
@@ -226,10 +237,16 @@ std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<I
   return plan;
 }
 
-bool IsTiffName(const std::string& path) {
+uint32_t FormatOfName(const std::string& path) {
   const std::string extension = LowerExtension(path);
-  return !extension.empty() && imaging::FormatCodeForExtension(extension.substr(1)) ==
-                                   static_cast<uint32_t>(imaging::ImageFormat::kTiff);
+  // The kit reads .pbm files by their contents and writes them as portable
+  // anymaps; its table of extensions leaves the name out.
+  if (extension == ".pbm") return static_cast<uint32_t>(imaging::ImageFormat::kPnm);
+  return extension.empty() ? 0 : imaging::FormatCodeForExtension(extension.substr(1));
+}
+
+bool IsTiffName(const std::string& path) {
+  return FormatOfName(path) == static_cast<uint32_t>(imaging::ImageFormat::kTiff);
 }
 
 }  // namespace orvalo::cli

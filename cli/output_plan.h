@@ -1,5 +1,5 @@
 // Where each input's corrected pages go, decided before any page is read:
-// the output's name, whether the kit can write a 1-bit page under it, whether
+// the output's name, whether the kit can write a page under it, whether
 // its folder is there to take it, whether writing it would destroy an input
 // or another input's output, and, with --skip-existing, whether it is done
 // already. Files are compared by identity (device and inode), so "a.tif",
@@ -41,9 +41,9 @@ struct PlannedFile {
   FileIdentity identity;
 };
 
-// Why the imaging kit cannot write a corrected (1-bit) page under this name,
-// judged by its extension; empty when it can.
-std::string WriteRefusal(const std::string& output);
+// Why the imaging kit cannot write a page under this name (the engine's 1-bit
+// page, or a scan), judged by its extension; empty when it can.
+std::string WriteRefusal(const std::string& output, bool engine_page);
 
 // Makes the folder (and its parents) when missing. False, with the reason,
 // when it cannot be made or is not a folder.
@@ -55,7 +55,11 @@ bool PrepareOutputFolder(const std::string& folder, std::string& error);
 // put below the output folder, so equal names in different folders never meet.
 std::vector<PlannedFile> PlanOutputs(const Options& options, const std::vector<InputFile>& inputs);
 
-// True when the name's extension says TIFF, the one format that holds pages.
+// The kit's code of the format the name's extension says; 0 for none.
+uint32_t FormatOfName(const std::string& path);
+
+// True when the name's extension says TIFF, the one format the kit writes
+// several pages into.
 bool IsTiffName(const std::string& path);
 
 }  // namespace orvalo::cli

@@ -1,7 +1,8 @@
-// One page through the engine's one entry. The engine counts rows from the
-// page's bottom row as displayed (the first row of its exchange format), so
-// the rows are turned over once on the way in and once on the way out, and
-// the block list is read in the same pass, turned the same way.
+// One page's decision. The four-way library reads the 1-bit rows as they
+// are. The engine counts rows from the page's bottom row as displayed (the
+// first row of its exchange format), so for it the rows are turned over once
+// on the way in and once on the way out, and the block list is read in the
+// same pass, turned the same way.
 #include "page_correction.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/page_decision.h"
 #include "image_formats.h"
 #include "layout/page_blocks.h"
+#include "orvalo_orientation.h"
 
 namespace orvalo::cli {
 namespace {
@@ -46,9 +48,9 @@ int32_t EngineBitmap(const MonoRows& rows, MonoBitmap* bitmap) {
     return STATUS_BAD_INPUT;
   }
   const auto height = static_cast<int32_t>(rows.height);
-  const int32_t status = CreateMonoBitmap(height, static_cast<int32_t>(rows.width),
-                                          static_cast<int32_t>(rows.stride),
-                                          rows.ink_is_zero ? 1 : 0, bitmap);
+  const int32_t status =
+      CreateMonoBitmap(height, static_cast<int32_t>(rows.width), static_cast<int32_t>(rows.stride),
+                       rows.ink_is_zero ? 1 : 0, bitmap);
   if (status != STATUS_OK) return status;
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(bitmap->row0 + int64_t{y} * bitmap->stride,
@@ -102,7 +104,39 @@ int32_t RunEngine(const MonoRows& rows, CorrectedPage& corrected) {
   return STATUS_OK;
 }
 
+// The turn that makes the page upright by the four-way library.
+bool DecideFourWay(const MonoRows& rows, double min_confidence, PageReport& report,
+                   std::string& error) {
+  if (rows.width > INT32_MAX || rows.height > INT32_MAX || rows.stride > INT32_MAX) {
+    error = "the page is too large for the four-way decision";
+    return false;
+  }
+  OrvaloOrientationResult result{};
+  const int32_t status = orvalo_orientation_detect(
+      rows.top, static_cast<int32_t>(rows.width), static_cast<int32_t>(rows.height),
+      static_cast<int32_t>(rows.stride), rows.ink_is_zero ? 0 : 1, min_confidence, &result);
+  if (status != ORVALO_ORIENTATION_OK) {
+    error = std::string("four-way decision: ") + orvalo_orientation_status_text(status);
+    return false;
+  }
+  report.decided = result.decided != 0;
+  report.confidence = result.confidence;
+  report.turn = report.decided ? result.turn_to_upright : 0;
+  return true;
+}
+
 }  // namespace
+
+DecisionSettings SettingsOf(const Options& options) {
+  DecisionSettings settings;
+  // The engine's page is its own decision's result.
+  settings.decision = options.engine_page ? Decision::kEngine : options.decision;
+  settings.min_confidence = options.min_confidence;
+  settings.engine_page = options.engine_page;
+  settings.run_engine =
+      options.blocks || options.engine_page || options.decision == Decision::kEngine;
+  return settings;
+}
 
 bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::string& error) {
   const CxImage* mono = &image;
@@ -117,32 +151,49 @@ bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::str
   rows.width = mono->GetWidth();
   rows.height = mono->GetHeight();
   rows.stride = mono->GetStride();
-  rows.ink_is_zero = !palette.empty() && palette[0].red == 0 && palette[0].green == 0 &&
-                     palette[0].blue == 0;
+  rows.ink_is_zero =
+      !palette.empty() && palette[0].red == 0 && palette[0].green == 0 && palette[0].blue == 0;
   rows.top = mono->GetPixels();
   return true;
 }
 
-bool CorrectPage(const CxImage& page, CorrectedPage& corrected, std::string& error) {
+bool CorrectPage(const CxImage& page, const DecisionSettings& settings, CorrectedPage& corrected,
+                 std::string& error) {
   PageReport& report = corrected.report;
   report.width = page.GetWidth();
   report.height = page.GetHeight();
   report.bits_per_pixel = page.GetBpp();
+  report.decision = settings.decision;
+  report.engine_ran = settings.run_engine;
   CxImage reduced;
   MonoRows rows;
   if (!MonoRowsOf(page, reduced, rows, error)) return false;
-  const int32_t status = RunEngine(rows, corrected);
-  if (status != STATUS_OK) {
-    error = EngineFailure(status);
+  if (settings.decision == Decision::kFourWay &&
+      !DecideFourWay(rows, settings.min_confidence, report, error)) {
     return false;
+  }
+  if (settings.run_engine) {
+    const int32_t status = RunEngine(rows, corrected);
+    if (status != STATUS_OK) {
+      error = EngineFailure(status);
+      return false;
+    }
+    if (!settings.engine_page) corrected.rows = {};
+  }
+  if (settings.decision == Decision::kEngine) report.turn = report.landscape ? 90 : 0;
+  const bool swapped = settings.engine_page ? report.landscape : report.turn % 180 != 0;
+  if (!settings.engine_page) {
+    report.output_width = swapped ? report.height : report.width;
+    report.output_height = swapped ? report.width : report.height;
   }
   corrected.xdpi = page.Pixels().xdpi;
   corrected.ydpi = page.Pixels().ydpi;
-  if (report.landscape) std::swap(corrected.xdpi, corrected.ydpi);
+  if (swapped) std::swap(corrected.xdpi, corrected.ydpi);
   return true;
 }
 
-PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index, bool keep_pixels) {
+PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index,
+                            const DecisionSettings& settings, bool keep_pixels) {
   PageOutcome outcome;
   const std::string extension = std::filesystem::path(path).extension().string();
   const uint32_t format =
@@ -153,7 +204,8 @@ PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index, bool k
     return outcome;
   }
   outcome.page_count = image.GetNumPages();
-  if (CorrectPage(image, outcome.page, outcome.error) && !keep_pixels) {
+  outcome.format = image.GetType();
+  if (CorrectPage(image, settings, outcome.page, outcome.error) && !keep_pixels) {
     outcome.page.rows.clear();
     outcome.page.rows.shrink_to_fit();
   }

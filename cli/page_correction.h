@@ -1,10 +1,9 @@
-// The road of one page, as the viewer walks it: read the page through the
-// imaging kit, reduce it to 1 bit when it has more ("Decrease Color Depth"),
-// hand the 1-bit rows to the engine's one entry and take back the corrected
-// page. The rows cross between the kit and the engine as plain 1-bit rows,
-// converted once at each end; the image as read stays untouched, so that it
-// can be written at its own depth, and its 1-bit rows can feed more than one
-// decision.
+// The road of one page: read the page through the imaging kit, reduce it to
+// 1 bit when it has more ("Decrease Color Depth"), and decide its turn from
+// the 1-bit rows, by the four-way library or by the engine's one entry (which
+// also gives the block list and its own corrected page). The rows cross between the kit and the
+// engine as plain 1-bit rows, converted once at each end; the image as read stays untouched, so
+// that it can be written at its own depth, and its 1-bit rows can feed more than one decision.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "cx_image.h"
+#include "options.h"
 
 namespace orvalo::cli {
 
@@ -27,11 +27,28 @@ struct BlockReport {
   int32_t bottom = 0;
 };
 
+// What decides a page, and whether the engine runs: it does for its own rule,
+// for the block list and for its result page, and is spared otherwise.
+struct DecisionSettings {
+  Decision decision = Decision::kFourWay;
+  double min_confidence = -1;  // negative: the four-way library's threshold
+  bool run_engine = false;
+  bool engine_page = false;  // the output is the engine's page, not the scan
+};
+
+DecisionSettings SettingsOf(const Options& options);
+
 struct PageReport {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t bits_per_pixel = 0;  // as read, before the reduction to 1 bit
-  bool landscape = false;       // the page lay on its side and was turned
+  Decision decision = Decision::kFourWay;
+  int32_t turn = 0;       // degrees clockwise applied: 0, 90, 180 or 270
+  bool decided = true;    // false: the four-way rule could not tell; kept
+  double confidence = 0;  // the four-way rule's; 0 under the engine's rule
+  bool engine_ran = false;
+  bool landscape = false;  // the engine found the page on its side
+  bool lossless = true;    // false: the output was decoded and encoded again
   uint32_t output_width = 0;
   uint32_t output_height = 0;
   std::vector<BlockReport> blocks;
@@ -45,8 +62,8 @@ struct PageReport {
 struct MonoRows {
   uint32_t width = 0;
   uint32_t height = 0;
-  uint32_t stride = 0;       // bytes per row, a multiple of 4
-  bool ink_is_zero = true;   // bit value 0 is ink (palette entry 0 is black)
+  uint32_t stride = 0;           // bytes per row, a multiple of 4
+  bool ink_is_zero = true;       // bit value 0 is ink (palette entry 0 is black)
   const uint8_t* top = nullptr;  // height * stride bytes, borrowed
 };
 
@@ -63,6 +80,7 @@ struct CorrectedPage {
 
 struct PageOutcome {
   uint32_t page_count = 0;  // pages of the file; 0 when it could not be read
+  uint32_t format = 0;      // the kit's code of the format the file was read as
   std::string error;        // empty on success
   CorrectedPage page;
   // A file of one page is written by the worker that corrected it, so that
@@ -74,18 +92,20 @@ struct PageOutcome {
 // Page `page_index` (0 first) of the file, read in the format its extension
 // names (or recognised from its contents) and corrected. Without
 // `keep_pixels` the result's pixels are dropped after the report is made.
-PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index, bool keep_pixels);
+PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index,
+                            const DecisionSettings& settings, bool keep_pixels);
 
 // The 1-bit rows of `image`: its own when it has 1 bit per pixel, else those
 // of a reduced copy made in `reduced`, which must outlive the rows. False with
 // the kit's reason when the reduction fails.
 bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::string& error);
 
-// Corrects a page already read, which stays as it is. False with a reason when
-// the reduction or the engine fails.
-bool CorrectPage(const CxImage& page, CorrectedPage& corrected, std::string& error);
+// Decides a page already read, which stays as it is. False with a reason when
+// the reduction, the four-way library or the engine fails.
+bool CorrectPage(const CxImage& page, const DecisionSettings& settings, CorrectedPage& corrected,
+                 std::string& error);
 
-// The result as an image ready to save, carrying the input's resolution.
+// The engine's result page as an image ready to save, carrying the input's resolution.
 bool CorrectedImage(const CorrectedPage& page, CxImage& image, std::string& error);
 
 }  // namespace orvalo::cli

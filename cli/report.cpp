@@ -11,10 +11,6 @@
 namespace orvalo::cli {
 namespace {
 
-// The engine turns a page that lies on its side a quarter turn clockwise:
-// 270 degrees counter-clockwise, the direction the record counts in.
-constexpr int kEngineTurnDegrees = 270;
-
 std::string JsonBlock(const BlockReport& block) {
   const char* kind = block.kind == BlockKind::kText ? "\"text\"" : "\"other\"";
   return std::string("{\"kind\":") + kind + ",\"left\":" + std::to_string(block.left) +
@@ -46,28 +42,56 @@ std::string FailureRecord(const FileResult& file, size_t page_index, const std::
          ",\"turn\":null,\"error\":" + JsonString(error) + "}\n";
 }
 
-std::string PageRecord(const FileResult& file, size_t page_index, bool written, ReportStyle style) {
-  const PageReport& report = file.pages[page_index].page.report;
-  std::string record = RecordHead(file, page_index, report.landscape ? "turned" : "kept", written) +
-                       ",\"turn\":" + std::to_string(report.landscape ? kEngineTurnDegrees : 0);
-  record += ",\"width\":" + std::to_string(report.width) +
-            ",\"height\":" + std::to_string(report.height) +
-            ",\"bits_per_pixel\":" + std::to_string(report.bits_per_pixel) +
-            ",\"landscape\":" + (report.landscape ? "true" : "false") +
-            ",\"output_width\":" + std::to_string(report.output_width) +
-            ",\"output_height\":" + std::to_string(report.output_height);
+const char* PageStatus(const PageReport& report) {
+  return report.turn != 0 ? "turned" : report.decided ? "kept" : "undecided";
+}
+
+// What the engine found, null where it did not run.
+std::string EngineFields(const PageReport& report, ReportStyle style) {
+  if (!report.engine_ran) {
+    return std::string(",\"landscape\":null") + (style.blocks ? ",\"blocks\":null" : "") +
+           ",\"deciding_block\":null,\"engine_ms\":null";
+  }
+  std::string fields = std::string(",\"landscape\":") + (report.landscape ? "true" : "false");
   if (style.blocks) {
     std::string blocks;
     for (const BlockReport& block : report.blocks) {
       blocks += (blocks.empty() ? "" : ",") + JsonBlock(block);
     }
-    record += ",\"blocks\":[" + blocks + "]";
+    fields += ",\"blocks\":[" + blocks + "]";
   }
   char milliseconds[32];
   std::snprintf(milliseconds, sizeof milliseconds, "%.3f", report.engine_ms);
-  return record + ",\"deciding_block\":" +
+  return fields + ",\"deciding_block\":" +
          (report.deciding_block < 0 ? "null" : std::to_string(report.deciding_block)) +
-         ",\"engine_ms\":" + milliseconds + "}\n";
+         ",\"engine_ms\":" + milliseconds;
+}
+
+std::string PageRecord(const FileResult& file, size_t page_index, bool written, ReportStyle style) {
+  const PageReport& report = file.pages[page_index].page.report;
+  const bool four_way = report.decision == Decision::kFourWay;
+  char confidence[32];
+  std::snprintf(confidence, sizeof confidence, "%.4f", report.confidence);
+  const bool wrote_turn = written && !file.output.empty() && report.turn != 0;
+  return RecordHead(file, page_index, PageStatus(report), written) +
+         ",\"turn\":" + std::to_string(report.turn) + ",\"decision\":\"" +
+         (four_way ? "four-way" : "spec") +
+         "\",\"confidence\":" + (four_way ? confidence : "null") +
+         ",\"lossless\":" + (wrote_turn ? (report.lossless ? "true" : "false") : "null") +
+         ",\"width\":" + std::to_string(report.width) +
+         ",\"height\":" + std::to_string(report.height) +
+         ",\"bits_per_pixel\":" + std::to_string(report.bits_per_pixel) +
+         ",\"output_width\":" + std::to_string(report.output_width) +
+         ",\"output_height\":" + std::to_string(report.output_height) +
+         EngineFields(report, style) + "}\n";
+}
+
+// "turned 90", "kept" or "undecided", and a note when a turn lost quality.
+std::string PageVerdict(const PageReport& report, bool written) {
+  if (report.turn == 0) return report.decided ? "kept" : "undecided";
+  std::string verdict = "turned " + std::to_string(report.turn);
+  if (written && !report.lossless) verdict += " (not lossless: decoded and encoded again)";
+  return verdict;
 }
 
 std::string PageLabel(const FileResult& file, size_t page_index) {
@@ -99,10 +123,11 @@ std::vector<ReportLine> FileReport(const FileResult& file, ReportStyle style, Ta
                                         : PageLabel(file, k) + ": failed: " + page.error + "\n"});
       continue;
     }
-    ++(report.landscape ? tally.turned : tally.kept);
-    lines.push_back(
-        {false, style.json ? PageRecord(file, k, written, style)
-                           : PageLabel(file, k) + (report.landscape ? ": turned\n" : ": kept\n")});
+    ++(report.turn != 0 ? tally.turned : tally.kept);
+    lines.push_back({false, style.json
+                                ? PageRecord(file, k, written, style)
+                                : PageLabel(file, k) + ": " +
+                                      PageVerdict(report, written && !file.output.empty()) + "\n"});
   }
   return lines;
 }

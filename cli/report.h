@@ -13,7 +13,7 @@ namespace orvalo::cli {
 
 // The version of the JSON record's fields; raised when a field changes its
 // meaning or goes away, not when one is added.
-constexpr int JSON_RECORD_VERSION = 1;
+constexpr int JSON_RECORD_VERSION = 2;
 
 struct ReportLine {
   bool failure = false;  // true: standard error, unless the report is JSON
@@ -22,7 +22,7 @@ struct ReportLine {
 
 struct Tally {
   size_t turned = 0;
-  size_t kept = 0;
+  size_t kept = 0;    // undecided pages among them
   size_t failed = 0;  // failures of pages or of whole files
   size_t skipped = 0;
 };
@@ -32,7 +32,8 @@ struct ReportStyle {
   bool blocks = false;  // the block list in each JSON page record
 };
 
-// "FILE[:PAGE]: turned", "... kept", "FILE: skipped" or "... failed: REASON"
+// "FILE[:PAGE]: turned 90" (180, 270), "... kept", "... undecided", "FILE:
+// skipped" or "... failed: REASON"
 // (or JSON records instead), in page order. A file that failed as a whole
 // gives its one failure; pages are numbered from 1, and in lines only in
 // files of several pages.

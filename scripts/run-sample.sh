@@ -1,6 +1,7 @@
 #!/bin/sh
 # The main job on the bundled sample: a scanned page lying on its side is
-# corrected with the command-line tool, the upright page is written beside it,
+# turned with the command-line tool, the upright scan (at its own depth, turned
+# exactly) is written beside it,
 # and, when a display is available, the result opens in the viewer.
 set -eu
 cd "$(dirname "$0")/.."

@@ -14,5 +14,5 @@ man="$work/prefix/share/man/man1/orvalo.1"
 [ -f "$man" ] || { echo "no man page at $man"; exit 1; }
 grep -q '^\.SH EXIT STATUS' "$man" || { echo "$man has no exit statuses"; exit 1; }
 verdict=$("$tool" "$sample" -o "$work/upright.tif")
-[ "$verdict" = "$sample: turned" ] || { echo "unexpected verdict: $verdict"; exit 1; }
+[ "$verdict" = "$sample: turned 90" ] || { echo "unexpected verdict: $verdict"; exit 1; }
 echo "installed orvalo runs: $verdict"

@@ -42,14 +42,14 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_F(Cli, StandardInputAndOutputCarryAnImageThroughAPipe) {
   const ToolRun run = RunShell(
-      "$ORVALO - -o - --format pbm < sideways.tif > out.pbm && "
+      "$ORVALO - -o - --format pbm --engine-page < sideways.tif > out.pbm && "
       "cat sideways.tif | $ORVALO - -o - --format png | $ORVALO -",
       folder_.Path(""));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   // The corrected page read back from the pipe lies upright.
   EXPECT_EQ(run.out, "-: kept\n");
   // With the image on standard output, the verdicts go to standard error.
-  EXPECT_EQ(run.err, "-: turned\n-: turned\n");
+  EXPECT_EQ(run.err, "-: turned 90\n-: turned 90\n");
   EXPECT_TRUE(ReadBytes(*this / "out.pbm") == PbmOf(CorrectWithExports(*this / "sideways.tif")));
 }
 
@@ -72,7 +72,7 @@ TEST_P(CliFilesFrom, WritesEveryListedFileUnderItsOwnPath) {
   fs::copy_file(*this / "sideways.tif", *this / "with space/a b.tif");
   fs::copy_file(*this / "sideways.tif", *this / "new\nline.tif");
   WriteText(*this / "list", GetParam().list);
-  std::vector<std::string> arguments{"--files-from", "list", "-d", "out"};
+  std::vector<std::string> arguments{"--files-from", "list", "-d", "out", "--engine-page"};
   arguments.insert(arguments.end(), GetParam().extra.begin(), GetParam().extra.end());
   const ToolRun run = Run(arguments);
   EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.err;
@@ -141,7 +141,8 @@ class CliTree : public Cli {
 TEST_F(CliTree, RecursiveRunMirrorsTheTreeAndReportsALinkLoop) {
   fs::create_directory_symlink("..", *this / "scans/a/2/up");
   // A page without an extension needs a format named for its output.
-  const ToolRun run = Run({"-r", "scans", "-d", "upright", "-j", "2", "--format", "tif"});
+  const ToolRun run =
+      Run({"-r", "scans", "-d", "upright", "-j", "2", "--format", "tif", "--engine-page"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, ::testing::StartsWith("scans/a/2/up: failed: a symbolic link loop"));
   const std::vector<std::string> pages{"0001.tif", "a/1/0001.tif", "a/2/0001.tif", "a/page.tif",
@@ -154,7 +155,7 @@ TEST_F(CliTree, RecursiveRunMirrorsTheTreeAndReportsALinkLoop) {
 TEST_F(CliTree, AListFromFindIsResumedWithSkipExistingAndPrintsOnlyJson) {
   const std::string command =
       "find scans -name '*.tif' -print0 | $ORVALO --files-from - -0 -d upright --json "
-      "--skip-existing";
+      "--skip-existing --engine-page";
   const ToolRun first = RunShell(command, folder_.Path(""));
   EXPECT_EQ(first.exit_code, 0) << first.err;
   const std::vector<std::string> pages{"0001.tif", "a/1/0001.tif", "a/2/0001.tif", "b/.hidden.tif",
@@ -193,7 +194,7 @@ TEST_F(Cli, ARunKilledHalfwayIsFinishedBySkipExistingWithEveryPageWrittenOnce) {
   // setsid gives the run its own process group: SIGKILL reaches the workers
   // too, as when a terminal or a scheduler ends the whole job.
   const ToolRun killed = RunShell(
-      "setsid $ORVALO in/*.tif -d out -j 2 2>/dev/null >/dev/null & pid=$!; i=0; "
+      "setsid $ORVALO in/*.tif -d out -j 2 --engine-page 2>/dev/null >/dev/null & pid=$!; i=0; "
       "while [ $(ls out 2>/dev/null | wc -l) -lt 4 ] && [ $i -lt 1200 ]; do sleep 0.05; "
       "i=$((i+1)); done; kill -KILL -$pid; wait $pid; ls out | wc -l",
       folder_.Path(""));
@@ -201,7 +202,8 @@ TEST_F(Cli, ARunKilledHalfwayIsFinishedBySkipExistingWithEveryPageWrittenOnce) {
   ASSERT_GE(written_before, 4);
   ASSERT_LT(written_before, kFiles) << "the run ended before it was stopped";
 
-  const ToolRun resumed = Run({"in", "-r", "-d", "out", "-j", "2", "--skip-existing"});
+  const ToolRun resumed =
+      Run({"in", "-r", "-d", "out", "-j", "2", "--skip-existing", "--engine-page"});
   EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
   const std::vector<std::string> lines = Lines(resumed.out);
   EXPECT_EQ(lines.size(), static_cast<size_t>(kFiles));
@@ -244,12 +246,12 @@ for line in sys.stdin:
       folder_.Path(""));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                "1 b'missing.tif' None failed None None True False",
-                                "1 b'caf\\xe9.tif' 1 turned b'out/caf\\xe9.tif' 270 False False",
-                                "1 b'upright.tif' None skipped b'out/upright.tif' None False False",
-                                "1 b'multi.tif' 1 turned b'out/multi.tif' 270 False False",
-                                "1 b'multi.tif' 2 kept b'out/multi.tif' 0 False False",
-                                "1 b'multi.tif' 3 turned b'out/multi.tif' 270 False False"}))
+                                "2 b'missing.tif' None failed None None True False",
+                                "2 b'caf\\xe9.tif' 1 turned b'out/caf\\xe9.tif' 90 False False",
+                                "2 b'upright.tif' None skipped b'out/upright.tif' None False False",
+                                "2 b'multi.tif' 1 turned b'out/multi.tif' 90 False False",
+                                "2 b'multi.tif' 2 kept b'out/multi.tif' 0 False False",
+                                "2 b'multi.tif' 3 turned b'out/multi.tif' 90 False False"}))
       << run.err;
   EXPECT_EQ(run.err, "orvalo: 4 files: 3 pages turned, 1 kept, 1 failed, 1 skipped\n");
 }
@@ -305,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLineCase{{"-hV"}, 0, "Usage: orvalo", ""},
         CommandLineCase{{"--vers"}, 0, "orvalo " ORVALO_PROJECT_VERSION "\n", ""},
-        CommandLineCase{{"--js", "upright.tif"}, 0, "{\"version\":1,", ""},
+        CommandLineCase{{"--js", "upright.tif"}, 0, "{\"version\":2,", ""},
         CommandLineCase{
             {"upright.tif", "-rj1", "--form=pbm", "-d", "o"}, 0, "upright.tif: kept", ""},
         CommandLineCase{{"upright.tif", "--jsno"}, 2, "", "did you mean '--json'?"},

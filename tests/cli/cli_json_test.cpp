@@ -81,7 +81,8 @@ void CheckPage(const QJsonObject& object, const ExpectedPage& expected,
 TEST_F(Cli, JsonGivesOneObjectPerPageWithTheEnginesBlocks) {
   const std::string odd_name = "odd \"name\" \\ \t.tif";
   std::filesystem::copy_file(*this / "upright.tif", *this / odd_name);
-  const ToolRun run = Run({"--json", "--blocks", "sideways.tif", "multi.tif", "-j", "2", odd_name});
+  const ToolRun run = Run(
+      {"--json", "--blocks", "--engine-page", "sideways.tif", "multi.tif", "-j", "2", odd_name});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "orvalo: 3 files: 3 pages turned, 2 kept, 0 failed\n");
 

@@ -72,7 +72,7 @@ TEST_F(CliReliability, AFifoOrADeviceIsRefusedWithoutBlockingTheBatch) {
 TEST_F(CliReliability, WorkersEndWithTheirParent) {
   fs::copy_file(SlowPage(), *this / "slow.tif");
   const ToolRun run = RunShell(
-      "$ORVALO slow.tif -o out.tif --page-timeout 0 >/dev/null 2>&1 & pid=$!; i=0; "
+      "$ORVALO slow.tif -o out.tif --page-timeout 0 --decision=spec >/dev/null 2>&1 & pid=$!; i=0; "
       "while [ -z \"$(pgrep -P $pid)\" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done; "
       "kids=$(pgrep -P $pid); kill -KILL $pid; wait $pid; i=0; alive=1; "
       "while [ $alive = 1 ] && [ $i -lt 20 ]; do alive=0; for k in $kids; do "
@@ -84,11 +84,11 @@ TEST_F(CliReliability, WorkersEndWithTheirParent) {
 
 TEST_F(CliReliability, APageOverItsTimeLimitFailsAndTheBatchGoesOn) {
   fs::copy_file(SlowPage(), *this / "slow.tif");
-  const ToolRun run = Run(
-      {"slow.tif", "sideways.tif", "upright.tif", "-d", "out", "-j", "1", "--page-timeout", "1"});
+  const ToolRun run = Run({"slow.tif", "sideways.tif", "upright.tif", "-d", "out", "-j", "1",
+                           "--page-timeout", "1", "--decision=spec"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("slow.tif: failed: the page took longer than 1 s"));
-  EXPECT_EQ(run.out, "sideways.tif: turned\nupright.tif: kept\n");
+  EXPECT_EQ(run.out, "sideways.tif: turned 90\nupright.tif: kept\n");
   EXPECT_EQ(FolderNames(*this / "out"), (std::vector<std::string>{"sideways.tif", "upright.tif"}));
 }
 
@@ -99,7 +99,7 @@ TEST_F(CliReliability, AFileReplacedDuringTheRunFailsInsteadOfMixingPages) {
   ASSERT_TRUE(CxImage::SaveTiffPages(*this / "two.tif", {&slow, &sideways}, error)) << error;
   // Replaced while one worker is on the long first page.
   const ToolRun run = RunShell(
-      "$ORVALO two.tif -o out.tif -j 1 & pid=$!; sleep 1; cp multi.tif new.tif; "
+      "$ORVALO two.tif -o out.tif -j 1 --decision=spec & pid=$!; sleep 1; cp multi.tif new.tif; "
       "mv new.tif two.tif; wait $pid",
       folder_.Path(""));
   EXPECT_EQ(run.exit_code, 1);
@@ -112,7 +112,7 @@ TEST_F(CliReliability, AMultiPageFileOverThePixelBoundFailsAloneAndCleanly) {
   const ToolRun run = Run({"multi.tif", "sideways.tif", "-d", "out", "--max-file-megapixels", "3"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("multi.tif: failed: its pages come to more than 3 megapixels"));
-  EXPECT_EQ(run.out, "sideways.tif: turned\n");
+  EXPECT_EQ(run.out, "sideways.tif: turned 90\n");
   EXPECT_EQ(FolderNames(*this / "out"), std::vector<std::string>{"sideways.tif"});
   const ToolRun within = Run({"multi.tif", "-o", "out.tif", "--max-file-megapixels", "7"});
   EXPECT_EQ(within.exit_code, 0) << within.err;
@@ -134,8 +134,11 @@ TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {
       const ToolRun run = RunShell(
           // A shell starts background commands with SIGINT ignored; env puts
           // it back as a terminal's Ctrl-C finds it.
-          "setsid env --default-signal=INT $ORVALO in/*.tif -d out -j 2 >/dev/null 2>&1 & "
-          "pid=$!; i=0; "
+          "setsid env --default-signal=INT $ORVALO in/*.tif -d out -j 2 --engine-page >/dev/null "
+          "2>&1 & "
+          // The signal goes to the group setsid makes, once it is made.
+          "pid=$!; i=0; while ! kill -0 -$pid 2>/dev/null && [ $i -lt 400 ]; do sleep 0.005; "
+          "i=$((i+1)); done; i=0; "
           "while [ $(ls out 2>/dev/null | wc -l) -lt " +
               std::to_string(written) +
               " ] && [ $i -lt 1200 ]; do sleep 0.01; i=$((i+1)); done; "

@@ -1,6 +1,6 @@
 // orvalo run as a process, as scripts run it: what it writes, what it
-// prints, what it refuses, and its exit status. Every corrected page is
-// compared with what the engine's exports give for the same page.
+// prints, what it refuses, and its exit status. With --engine-page every
+// corrected page is compared with what the engine's exports give for it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -27,25 +27,25 @@ void PrintTo(const OneFileCase& c, std::ostream* out) { *out << c.input; }
 
 class CliOneFile : public Cli, public ::testing::WithParamInterface<OneFileCase> {};
 
-TEST_P(CliOneFile, WritesThePageTheExportsGiveAndSaysWhatItDid) {
+TEST_P(CliOneFile, EnginePageWritesThePageTheExportsGiveAndSaysWhatItDid) {
   const std::string input = GetParam().input;
   const std::string line = input + ": " + GetParam().verdict + "\n";
   const std::vector<uint8_t> expected = PbmOf(CorrectWithExports(*this / input));
 
-  const ToolRun pbm = Run({input, "-o", "out.pbm"});
+  const ToolRun pbm = Run({input, "-o", "out.pbm", "--engine-page"});
   EXPECT_EQ(pbm.exit_code, 0) << pbm.err;
   EXPECT_EQ(pbm.out, line);
   EXPECT_EQ(pbm.err, "");
   EXPECT_TRUE(ReadBytes(*this / "out.pbm") == expected) << "not the page the exports give";
 
-  const ToolRun tiff = Run({"-o", "out.tif", input});
+  const ToolRun tiff = Run({"-o", "out.tif", input, "--engine-page"});
   EXPECT_EQ(tiff.exit_code, 0) << tiff.err;
   const CxImage written = LoadPage(*this / "out.tif");
   EXPECT_EQ(written.GetBpp(), 1u);
   EXPECT_TRUE(PbmOf(written) == expected);
   // The scan's resolution stays with the page, across when it is turned.
   const CxImage read = LoadPage(*this / input);
-  const bool turned = std::string(GetParam().verdict) == "turned";
+  const bool turned = std::string(GetParam().verdict) != "kept";
   EXPECT_EQ(written.GetXDPI(), turned ? read.GetYDPI() : read.GetXDPI());
   EXPECT_EQ(written.GetYDPI(), turned ? read.GetXDPI() : read.GetYDPI());
 }
@@ -60,18 +60,18 @@ TEST_P(CliOneFile, OnlyReportsWithoutAnOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, CliOneFile,
-                         ::testing::Values(OneFileCase{"sideways.tif", "turned"},
+                         ::testing::Values(OneFileCase{"sideways.tif", "turned 90"},
                                            OneFileCase{"upright.tif", "kept"},
-                                           OneFileCase{"grey-sideways.png", "turned"}));
+                                           OneFileCase{"grey-sideways.png", "turned 90"}));
 
 // --- Batches ----------------------------------------------------------------
 
 TEST_F(Cli, FolderBatchReportsBadFilesAndWritesTheGoodOnes) {
   WriteText(*this / "corrupt.tif", std::string("II*\0garbage, not a page", 23));
   const ToolRun run = Run({"sideways.tif", "corrupt.tif", "grey-sideways.png", "missing.tif",
-                           "upright.tif", "-d", "out", "-j", "2"});
+                           "upright.tif", "-d", "out", "-j", "2", "--engine-page"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "sideways.tif: turned\ngrey-sideways.png: turned\nupright.tif: kept\n");
+  EXPECT_EQ(run.out, "sideways.tif: turned 90\ngrey-sideways.png: turned 90\nupright.tif: kept\n");
   // A file that cannot be opened is reported before the work starts.
   EXPECT_THAT(run.err,
               ::testing::MatchesRegex("missing\\.tif: failed: [^\n]+\n"
@@ -84,7 +84,8 @@ TEST_F(Cli, FolderBatchReportsBadFilesAndWritesTheGoodOnes) {
 }
 
 TEST_F(Cli, FormatOptionNamesTheOutputs) {
-  const ToolRun run = Run({"sideways.tif", "upright.tif", "-d", "out", "--format", "pbm"});
+  const ToolRun run =
+      Run({"sideways.tif", "upright.tif", "-d", "out", "--format", "pbm", "--engine-page"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(FolderNames(*this / "out"), (std::vector<std::string>{"sideways.pbm", "upright.pbm"}));
   for (const char* name : {"sideways", "upright"}) {
@@ -95,9 +96,9 @@ TEST_F(Cli, FormatOptionNamesTheOutputs) {
 }
 
 TEST_F(Cli, EveryPageOfAMultiPageTiffIsCorrectedIntoOneFile) {
-  const ToolRun run = Run({"multi.tif", "-o", "out.tif", "-j", "2"});
+  const ToolRun run = Run({"multi.tif", "-o", "out.tif", "-j", "2", "--engine-page"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "multi.tif:1: turned\nmulti.tif:2: kept\nmulti.tif:3: turned\n");
+  EXPECT_EQ(run.out, "multi.tif:1: turned 90\nmulti.tif:2: kept\nmulti.tif:3: turned 90\n");
   ASSERT_EQ(LoadPage(*this / "out.tif").GetNumPages(), 3u);
   for (uint32_t page = 0; page < 3; ++page) {
     EXPECT_TRUE(PbmOf(LoadPage(*this / "out.tif", page)) ==
@@ -128,9 +129,10 @@ TEST_F(Cli, TwoWorkersGiveWhatOneGives) {
   EXPECT_EQ(first.exit_code, 1);
   EXPECT_EQ(second.exit_code, 1);
   EXPECT_EQ(first.out, second.out);
-  EXPECT_EQ(first.out,
-            "multi.tif:1: turned\nmulti.tif:2: kept\nmulti.tif:3: turned\nsideways.tif: turned\n"
-            "upright.tif: kept\ngrey-sideways.png: turned\n");
+  EXPECT_EQ(
+      first.out,
+      "multi.tif:1: turned 90\nmulti.tif:2: kept\nmulti.tif:3: turned 90\nsideways.tif: turned 90\n"
+      "upright.tif: kept\ngrey-sideways.png: turned 90\n");
   ASSERT_EQ(FolderNames(*this / "one"), FolderNames(*this / "two"));
   for (const std::string& name : FolderNames(*this / "one")) {
     EXPECT_TRUE(ReadBytes(*this / ("one/" + name)) == ReadBytes(*this / ("two/" + name))) << name;
@@ -204,7 +206,7 @@ TEST_P(CliOverwrite, OnlyInPlaceReplacesAnInputAndOnlyItsOwn) {
   }
   if (GetParam().replaced) {
     EXPECT_TRUE(PbmOf(LoadPage(*this / "sideways.tif")) ==
-                PbmOf(CorrectWithExports(*this / "copy/sideways.tif")))
+                PbmOf(TurnedClockwise(LoadPage(*this / "copy/sideways.tif"), 90)))
         << "sideways.tif is not corrected";
   } else {
     EXPECT_TRUE(ReadBytes(*this / "sideways.tif") == original) << "sideways.tif was replaced";
@@ -260,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"upright.tif", "-o", "out.tif", "-d", "out"},
                       std::vector<std::string>{"upright.tif", "--format", "png"},
                       std::vector<std::string>{"upright.tif", "-d", "out", "--format", ".png"},
-                      std::vector<std::string>{"upright.tif", "-d", "out", "--format", "jpg"},
+                      std::vector<std::string>{"upright.tif", "-d", "out", "--format", "jpg",
+                                               "--engine-page"},
                       std::vector<std::string>{"upright.tif", "-o", "out.gif"},
                       std::vector<std::string>{"upright.tif", "-o", "out"}));
 

@@ -100,6 +100,75 @@ std::vector<uint8_t> PbmOf(const CxImage& image) {
   return ReadBytes(folder.Path("page.pbm"));
 }
 
+namespace {
+
+// Pixel x of a row as its raw bits: a palette index, or bytes of a colour.
+uint32_t RawPixel(const uint8_t* row, uint32_t x, uint32_t bpp) {
+  if (bpp == 1) return (row[x / 8] >> (7 - x % 8)) & 1u;
+  uint32_t value = 0;
+  for (uint32_t b = 0; b < bpp / 8; ++b) value |= uint32_t{row[x * (bpp / 8) + b]} << (8 * b);
+  return value;
+}
+
+void SetRawPixel(uint8_t* row, uint32_t x, uint32_t bpp, uint32_t value) {
+  if (bpp == 1) {
+    const uint8_t bit = static_cast<uint8_t>(0x80u >> (x % 8));
+    row[x / 8] = static_cast<uint8_t>(value != 0 ? row[x / 8] | bit : row[x / 8] & ~bit);
+    return;
+  }
+  for (uint32_t b = 0; b < bpp / 8; ++b)
+    row[x * (bpp / 8) + b] = static_cast<uint8_t>(value >> (8 * b));
+}
+
+}  // namespace
+
+CxImage TurnedClockwise(const CxImage& image, int degrees) {
+  const uint32_t w = image.GetWidth();
+  const uint32_t h = image.GetHeight();
+  const bool odd = degrees % 180 != 0;
+  CxImage turned;
+  EXPECT_TRUE(turned.Create(odd ? h : w, odd ? w : h, image.GetBpp()));
+  const auto palette = image.GetPalette();
+  for (size_t k = 0; k < palette.size(); ++k) {
+    turned.SetPaletteColor(static_cast<uint8_t>(k), palette[k]);
+  }
+  for (uint32_t y = 0; y < turned.GetHeight(); ++y) {
+    uint8_t* row = turned.GetPixels() + size_t{y} * turned.GetStride();
+    for (uint32_t x = 0; x < turned.GetWidth(); ++x) {
+      // The source pixel that lands on (x, y).
+      const uint32_t sx = degrees == 90    ? y
+                          : degrees == 180 ? w - 1 - x
+                          : degrees == 270 ? w - 1 - y
+                                           : x;
+      const uint32_t sy = degrees == 90    ? h - 1 - x
+                          : degrees == 180 ? h - 1 - y
+                          : degrees == 270 ? x
+                                           : y;
+      SetRawPixel(row, x, image.GetBpp(),
+                  RawPixel(image.GetPixels() + size_t{sy} * image.GetStride(), sx, image.GetBpp()));
+    }
+  }
+  turned.SetXDPI(odd ? image.GetYDPI() : image.GetXDPI());
+  turned.SetYDPI(odd ? image.GetXDPI() : image.GetYDPI());
+  return turned;
+}
+
+bool SamePixels(const CxImage& a, const CxImage& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp()) {
+    return false;
+  }
+  for (uint32_t y = 0; y < a.GetHeight(); ++y) {
+    for (uint32_t x = 0; x < a.GetWidth(); ++x) {
+      const CxImage::ImageColour p = a.GetPixelColor(x, y);
+      const CxImage::ImageColour q = b.GetPixelColor(x, y);
+      if (p.red != q.red || p.green != q.green || p.blue != q.blue || p.alpha != q.alpha) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 CxImage CorrectWithExports(const fs::path& path, uint32_t page) {
   CxImage image = LoadPage(path, page);
   if (image.GetBpp() != 1) image.DecreaseBpp(1, false, nullptr, 0);

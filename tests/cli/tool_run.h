@@ -40,6 +40,12 @@ CxImage GreyCopy(const CxImage& mono);
 // the palettes, resolutions and file formats they came in.
 std::vector<uint8_t> PbmOf(const CxImage& image);
 
+// The image turned clockwise by `degrees` (0, 90, 180, 270), pixel by pixel
+// at its own depth: the plain reference for the tool's exact turns.
+CxImage TurnedClockwise(const CxImage& image, int degrees);
+// Equal sizes, depths and colours at every pixel.
+bool SamePixels(const CxImage& a, const CxImage& b);
+
 // Page `page` of the file corrected with Orvalo_Init, Orvalo_Run and
 // Orvalo_GetPortretImage, after the reduction to 1 bit when it has more.
 CxImage CorrectWithExports(const std::filesystem::path& path, uint32_t page = 0);

@@ -54,8 +54,8 @@ def tool():
     path = program("ORVALO_TOOL")
 
     def run(page):
-        done = subprocess.run([path, "--json", str(page)], capture_output=True, text=True,
-                              check=True)
+        done = subprocess.run([path, "--json", "--blocks", str(page)], capture_output=True,
+                              text=True, check=True)
         return json.loads(done.stdout.splitlines()[0])
 
     return run

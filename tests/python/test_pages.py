@@ -34,6 +34,7 @@ def test_four_turns_follow_the_applied_turn_and_match_the_c_library(page, masks,
         assert result.on_side == (engine_turned(dib) == (height + 1, width + 1))
         record = tool(path)
         assert result.on_side == record["landscape"]
+        assert record["turn"] == (result.turn if result.decided else 0)
         assert [b._asdict() for b in result.blocks] == record["blocks"]
         assert result.deciding_block == record["deciding_block"]
         found[turn] = result
