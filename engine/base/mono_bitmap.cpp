@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "allocation.h"
+#include "base/status.h"
 #include "pixel_words.h"
 
 namespace orvalo {
@@ -36,7 +37,7 @@ int32_t CreateMonoBitmap(int32_t height, int32_t width, int32_t stride, int32_t 
   }
   if (buffer == nullptr) {
     *record = MonoBitmap{};
-    return 1;
+    return STATUS_NO_MEMORY;
   }
   record->record_size = static_cast<int32_t>(sizeof(MonoBitmap));
   record->height = height;
@@ -66,7 +67,7 @@ int32_t CopyMonoBitmap(const MonoBitmap* source, MonoBitmap* destination) {
   destination->buffer = nullptr;
   const int32_t status = CreateMonoBitmap(source->height, source->width, source->stride,
                                           source->polarity, destination);
-  if (status == 0 && source->byte_size > 0) {
+  if (status == STATUS_OK && source->byte_size > 0) {
     std::memcpy(destination->buffer, source->buffer, static_cast<size_t>(source->byte_size));
   }
   return status;
@@ -96,13 +97,13 @@ void FillRun(uint8_t* row0, int32_t stride, int32_t x_start, int32_t x_end, int3
   if (e != 0) ApplyMask(p, end_mask, value);
 }
 
-int32_t CopyBitmapRect(const MonoBitmap* source, MonoBitmap* destination, int32_t left,
-                       int32_t top, int32_t width, int32_t height) {
+int32_t CopyBitmapRect(const MonoBitmap* source, MonoBitmap* destination, int32_t left, int32_t top,
+                       int32_t width, int32_t height) {
   int64_t stride = WordAlignedStride(width);
   if (source->bottom_up == 1) stride = -stride;
   const int32_t status =
       CreateMonoBitmap(height, width, static_cast<int32_t>(stride), source->polarity, destination);
-  if (status != 0) return status;
+  if (status != STATUS_OK) return status;
 
   const int32_t n = static_cast<int32_t>((static_cast<int64_t>(width) + 7) / 8);
   const int32_t s = left % 8;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "base/status.h"
 #include "pixel_words.h"
 
 namespace orvalo {
@@ -56,7 +57,7 @@ int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_
   if (transposed->stride != 0) transposed->bytes = AllocateScratch<uint8_t>(size);
   if (!transposed->bytes) {
     transposed->stride = 0;
-    return 1;
+    return STATUS_NO_MEMORY;
   }
   // 64 bits: a row of 2^31 - 1 pixels has its last tile at x0 = 2^31 - 64.
   const int64_t row_bytes = (static_cast<int64_t>(width) + 7) / 8;
@@ -67,8 +68,8 @@ int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_
       const int64_t byte = x0 / 8;
       const int32_t bytes = static_cast<int32_t>(std::min<int64_t>(kTileBytes, row_bytes - byte));
       for (int32_t i = 0; i < kTileSide; ++i) {
-        tile[i] = i < rows ? LoadRowPart(row0 + static_cast<int64_t>(y0 + i) * stride, byte, bytes)
-                           : 0;
+        tile[i] =
+            i < rows ? LoadRowPart(row0 + static_cast<int64_t>(y0 + i) * stride, byte, bytes) : 0;
       }
       TransposeTile(tile);
       const int32_t columns = static_cast<int32_t>(std::min<int64_t>(kTileSide, width - x0));

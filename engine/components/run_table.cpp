@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "transitions.h"
 
 namespace orvalo {
@@ -30,12 +31,12 @@ int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t pol
                       const uint8_t* row0, RunTable* table, int32_t* total) {
   if (table == nullptr || total == nullptr || (row0 == nullptr && height > 0) || height < 0 ||
       width < 0) {
-    return 3;
+    return STATUS_MISSING;
   }
   *total = 0;
   table->row_count = 0;
   table->rows = nullptr;
-  if (!WithinRunLimit(height, width, stride, polarity, row0)) return 1;
+  if (!WithinRunLimit(height, width, stride, polarity, row0)) return STATUS_NO_MEMORY;
   table->rows = AllocateArray<RowRuns>(height);
   // No row holds more runs than the limit, so the list never needs room for
   // more of them, however wide the row.
@@ -43,7 +44,7 @@ int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t pol
       std::min(TransitionListCapacity(width), TransitionListCapacity(2 * PAGE_RUN_LIMIT)));
   if (table->rows == nullptr || !list) {
     FreeRunTable(table);
-    return 1;
+    return STATUS_NO_MEMORY;
   }
   table->row_count = height;
 
@@ -56,7 +57,7 @@ int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t pol
     InkRun* runs = AllocateArray<InkRun>(m);
     if (runs == nullptr) {
       FreeRunTable(table);
-      return 1;
+      return STATUS_NO_MEMORY;
     }
     for (int32_t j = 0; j < m; ++j) {
       runs[j] = InkRun{list[2 * j + 1], list[2 * j + 2], 0, 0};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "components/transitions.h"
 
 namespace orvalo {
@@ -16,7 +17,7 @@ int32_t TestBlockOrientation(const MonoBitmap* page, int32_t left, int32_t top, 
                              int32_t height, int32_t* verdict) {
   MonoBitmap cut_out{};
   int32_t status = CopyBitmapRect(page, &cut_out, left, top, width, height);
-  if (status != 0) {
+  if (status != STATUS_OK) {
     *verdict = ORIENT_UNDECIDED;
   } else {
     status = BlockVerdict(&cut_out, verdict);
@@ -43,7 +44,7 @@ int32_t ProfileRatio(const MonoBitmap* block, double* ratio) {
   int32_t* row_profile = nullptr;
   int32_t* column_profile = nullptr;
   const int32_t status = ProjectionProfiles(block, &row_profile, &column_profile);
-  if (status != 0) return status;
+  if (status != STATUS_OK) return status;
   const double r = ProfileRoughness(row_profile, block->height);
   const double c = ProfileRoughness(column_profile, block->width);
   if (c != 0) *ratio = r / c;
@@ -61,7 +62,7 @@ int32_t ProjectionProfiles(const MonoBitmap* block, int32_t** row_profile,
   ScratchArray<int32_t> rows = AllocateScratch<int32_t>(block->height);
   ScratchArray<int32_t> columns = AllocateScratch<int32_t>(static_cast<int64_t>(block->width) + 1);
   ScratchArray<int32_t> list = AllocateScratch<int32_t>(TransitionListCapacity(block->width));
-  if (!rows || !columns || !list) return 1;
+  if (!rows || !columns || !list) return STATUS_NO_MEMORY;
   for (int32_t y = 0; y < block->height; ++y) {
     const int32_t n = RowTransitions(RowAt(*block, y), block->width, block->polarity, list.get());
     for (int32_t j = 0; j < (n - 4) / 2; ++j) {

@@ -11,8 +11,7 @@
 
 namespace orvalo {
 
-bool VotePageOrientation(const MonoBitmap* page, const PageBlockList* blocks,
-                         int32_t* deciding) {
+bool VotePageOrientation(const MonoBitmap* page, const PageBlockList* blocks, int32_t* deciding) {
   int64_t best = 0;  // 64 bits: a block of a large page can exceed 2^31 pixels
   bool landscape = false;
   if (deciding != nullptr) *deciding = -1;
@@ -40,15 +39,15 @@ int32_t TurnOrCopyPage(const MonoBitmap* page, bool landscape, MonoBitmap* resul
   int32_t new_height = 0;
   RotatedSize(page->width, page->height, &new_width, &new_height, LANDSCAPE_ANGLE);
   const int64_t stride = WordAlignedStride(new_width);
-  if (stride > INT32_MAX) return 1;
+  if (stride > INT32_MAX) return STATUS_NO_MEMORY;
   const int32_t status =
       CreateMonoBitmap(new_height, new_width, static_cast<int32_t>(stride), page->polarity, result);
-  if (status != 0) return status;
+  if (status != STATUS_OK) return status;
   if (RotateMonoBitmap(page->height, page->width, page->stride, page->row0, result->height,
                        result->width, result->stride, result->row0, LANDSCAPE_ANGLE,
-                       1 - result->polarity) != 0) {
+                       1 - result->polarity) != STATUS_OK) {
     ReleaseMonoBitmap(result);
-    return 1;
+    return STATUS_NO_MEMORY;
   }
   return 0;
 }

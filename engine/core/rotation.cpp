@@ -6,15 +6,16 @@
 // costs painting work; each row costs one walk.
 #include "rotation.h"
 
-#include <cmath>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "base/allocation.h"
 #include "base/mono_bitmap.h"
 #include "base/pixel_words.h"
+#include "base/status.h"
 
 namespace orvalo {
 
@@ -158,8 +159,7 @@ void ReadStraightStretch(const RotationContext& context, const LineWalk& walk, i
   const int64_t end_y = walk.y + walk.straight_y * (points - 1);
   if (IsInside(context, walk.x, walk.y) && end_x >= 0 && end_x < context.source_width &&
       end_y >= 0 && end_y < context.source_height) {
-    const uint8_t* row =
-        context.source_row0 + static_cast<int64_t>(walk.y) * context.source_stride;
+    const uint8_t* row = context.source_row0 + static_cast<int64_t>(walk.y) * context.source_stride;
     if (walk.straight_x == 0 && walk.straight_y > 0 && context.columns != nullptr) {
       ReadBitRange(context.columns->Row(walk.x), walk.y, index, points, writer);
     } else if (walk.straight_x == 0) {
@@ -180,9 +180,7 @@ void ReadStraightStretch(const RotationContext& context, const LineWalk& walk, i
   }
 }
 
-int64_t WalkLength(SourcePoint p0, SourcePoint p1) {
-  return LineWalk(p0, p1).major;
-}
+int64_t WalkLength(SourcePoint p0, SourcePoint p1) { return LineWalk(p0, p1).major; }
 
 }  // namespace
 
@@ -263,8 +261,9 @@ int32_t RotateMonoBitmap(int32_t source_height, int32_t source_width, int32_t so
   // out as rows.
   TransposedBits columns;
   if (std::fabs(context.sine) > std::fabs(context.cosine)) {
-    if (TransposeBits(source_row0, source_stride, source_width, source_height, &columns) != 0) {
-      return 1;
+    if (TransposeBits(source_row0, source_stride, source_width, source_height, &columns) !=
+        STATUS_OK) {
+      return STATUS_NO_MEMORY;
     }
     context.columns = &columns;
   }
@@ -277,12 +276,12 @@ int32_t RotateMonoBitmap(int32_t source_height, int32_t source_width, int32_t so
   // for the longest walk.
   int64_t longest = 0;
   for (int32_t y = 0; y < destination_height; ++y) {
-    const int64_t length = WalkLength(MapToSource(context, 0, y),
-                                      MapToSource(context, destination_width - 1, y));
+    const int64_t length =
+        WalkLength(MapToSource(context, 0, y), MapToSource(context, destination_width - 1, y));
     if (length > longest) longest = length;
   }
   ScratchArray<int32_t> list = AllocateScratch<int32_t>(longest + 3);
-  if (!list) return 1;
+  if (!list) return STATUS_NO_MEMORY;
 
   for (int32_t y = 0; y < destination_height; ++y) {
     const SourcePoint p0 = MapToSource(context, 0, y);
@@ -290,8 +289,7 @@ int32_t RotateMonoBitmap(int32_t source_height, int32_t source_width, int32_t so
     const int32_t n = TraceSourceLine(context, p0, p1, list.get());
     if (n < 3) continue;
     for (int32_t j = 0; j < (n - 1) / 2; ++j) {
-      FillRun(destination_row0, destination_stride, list[1 + 2 * j], list[2 + 2 * j], y,
-              ink_value);
+      FillRun(destination_row0, destination_stride, list[1 + 2 * j], list[2 + 2 * j], y, ink_value);
     }
   }
   return 0;

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "base/transposed_bits.h"
 #include "deviation_sum.h"
 #include "line_lists.h"
@@ -189,12 +190,13 @@ void FillFeatures(const DirectionSums& rows, const DirectionSums& columns, doubl
 // counts and once, with the means and centres known, for the spreads.
 int32_t MeasureRows(const MonoBitmap& bitmap, DirectionSums* rows) {
   LineLists lists(bitmap.row0, bitmap.stride, bitmap.height, bitmap.width, bitmap.polarity);
-  if (lists.Start() != 0 || CountRuns(&lists, rows) != 0) return 1;
+  if (lists.Start() != STATUS_OK || CountRuns(&lists, rows) != STATUS_OK) return STATUS_NO_MEMORY;
   DeviationSum paper_positions(rows->paper.PositionCentre(), bitmap.width);
   DeviationSum ink_positions(rows->ink.PositionCentre(), bitmap.width);
-  if (paper_positions.Start() != 0 || ink_positions.Start() != 0) return 1;
+  if (paper_positions.Start() != STATUS_OK || ink_positions.Start() != STATUS_OK)
+    return STATUS_NO_MEMORY;
   const std::array<DeviationSum*, 2> positions = {&paper_positions, &ink_positions};
-  if (SpreadRuns(&lists, &positions, rows) != 0) return 1;
+  if (SpreadRuns(&lists, &positions, rows) != STATUS_OK) return STATUS_NO_MEMORY;
   rows->paper.position_dev = paper_positions.Value();
   rows->ink.position_dev = ink_positions.Value();
   return 0;
@@ -203,12 +205,14 @@ int32_t MeasureRows(const MonoBitmap& bitmap, DirectionSums* rows) {
 // Columns are read as the rows of the block's transposed bits.
 int32_t MeasureColumns(const MonoBitmap& bitmap, DirectionSums* columns) {
   TransposedBits transposed;
-  if (TransposeBits(bitmap.row0, bitmap.stride, bitmap.width, bitmap.height, &transposed) != 0) {
-    return 1;
+  if (TransposeBits(bitmap.row0, bitmap.stride, bitmap.width, bitmap.height, &transposed) !=
+      STATUS_OK) {
+    return STATUS_NO_MEMORY;
   }
   LineLists lists(transposed.bytes.get(), transposed.stride, bitmap.width, bitmap.height,
                   bitmap.polarity);
-  if (lists.Start() != 0 || CountRuns(&lists, columns) != 0) return 1;
+  if (lists.Start() != STATUS_OK || CountRuns(&lists, columns) != STATUS_OK)
+    return STATUS_NO_MEMORY;
   return SpreadRuns(&lists, nullptr, columns);
 }
 
@@ -218,7 +222,8 @@ int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features) {
   *features = BlockFeatures{};
   DirectionSums rows;
   DirectionSums columns;
-  if (MeasureRows(*bitmap, &rows) != 0 || MeasureColumns(*bitmap, &columns) != 0) return 1;
+  if (MeasureRows(*bitmap, &rows) != STATUS_OK || MeasureColumns(*bitmap, &columns) != STATUS_OK)
+    return STATUS_NO_MEMORY;
   FillFeatures(rows, columns, bitmap->height, bitmap->width, features);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "block_classification.h"
 
 namespace orvalo {
@@ -31,9 +32,9 @@ int32_t CreateBlockBitmaps(const RegionList& regions, MonoBitmap* bitmaps) {
     const int64_t stride = BlockBitmapStride(region.right - region.left);
     if (stride > INT32_MAX ||
         CreateMonoBitmap(RegionHeight(region), region.right - region.left,
-                         static_cast<int32_t>(stride), kBlockPolarity, &bitmaps[k]) != 0) {
+                         static_cast<int32_t>(stride), kBlockPolarity, &bitmaps[k]) != STATUS_OK) {
       ReleaseBitmaps(bitmaps, k);
-      return 1;
+      return STATUS_NO_MEMORY;
     }
   }
   return 0;
@@ -64,12 +65,13 @@ void PaintRun(const Region& region, MonoBitmap* bitmap, int32_t y, int32_t start
 int32_t ClassifyRegionBlocks(const RunTable& runs, const ComponentList& components,
                              const LineList& lines, const RegionList& regions, PageBlock* blocks) {
   ScratchArray<MonoBitmap> bitmaps = AllocateScratch<MonoBitmap>(regions.count);
-  if (!bitmaps || PaintBlockBitmaps(runs, components, lines, regions, bitmaps.get()) != 0) return 1;
+  if (!bitmaps || PaintBlockBitmaps(runs, components, lines, regions, bitmaps.get()) != STATUS_OK)
+    return STATUS_NO_MEMORY;
   int32_t status = 0;
-  for (int32_t k = 0; k < regions.count && status == 0; ++k) {
+  for (int32_t k = 0; k < regions.count && status == STATUS_OK; ++k) {
     BlockFeatures features{};
     status = MeasureBlock(&bitmaps[k], &features);
-    if (status == 0) blocks[k].kind = ClassifyBlock(features);
+    if (status == STATUS_OK) blocks[k].kind = ClassifyBlock(features);
     ReleaseMonoBitmap(&bitmaps[k]);
   }
   // After a failure, the bitmaps not measured yet.
@@ -85,11 +87,11 @@ int64_t BlockBitmapStride(int32_t width) { return (static_cast<int64_t>(width) +
 int32_t PaintBlockBitmaps(const RunTable& runs, const ComponentList& components,
                           const LineList& lines, const RegionList& regions, MonoBitmap* bitmaps) {
   ScratchArray<int32_t> region_of = AllocateScratch<int32_t>(components.count);
-  if (!region_of) return 1;
+  if (!region_of) return STATUS_NO_MEMORY;
   for (int32_t c = 0; c < components.count; ++c) {
     region_of[c] = ComponentRegion(components, lines, regions, c);
   }
-  if (CreateBlockBitmaps(regions, bitmaps) != 0) return 1;
+  if (CreateBlockBitmaps(regions, bitmaps) != STATUS_OK) return STATUS_NO_MEMORY;
   for (int32_t y = 0; y < runs.row_count; ++y) {
     const RowRuns& row = runs.rows[y];
     for (int32_t j = 0; j < row.run_count; ++j) {
@@ -126,16 +128,16 @@ int32_t BuildBlockList(const RunTable& runs, const ComponentList& components, co
   const int64_t total = static_cast<int64_t>(tall) + regions.count;
   if (total == 0) return 0;
   PageBlock* items = total <= INT32_MAX ? AllocateArray<PageBlock>(total) : nullptr;
-  if (items == nullptr) return 1;
+  if (items == nullptr) return STATUS_NO_MEMORY;
   PageBlock* region_blocks = items + tall;
   for (int32_t k = 0; k < regions.count; ++k) {
     const Region& region = regions.items[k];
     region_blocks[k] = PageBlock{region.left, region.top, region.right,    region.bottom,
                                  0,           nullptr,    BLOCK_KIND_OTHER};
   }
-  if (ClassifyRegionBlocks(runs, components, lines, regions, region_blocks) != 0) {
+  if (ClassifyRegionBlocks(runs, components, lines, regions, region_blocks) != STATUS_OK) {
     ReleaseMemory(items);
-    return 1;
+    return STATUS_NO_MEMORY;
   }
   CollectTallClusters(lines, items);
   *blocks = PageBlockList{static_cast<int32_t>(total), items};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/status.h"
 #include "components/transitions.h"
 
 namespace orvalo {
@@ -45,11 +46,10 @@ int32_t LineLists::MakeRoom() {
     return 0;
   }
   if (needed <= kept_capacity_) return 0;
-  const int64_t capacity =
-      std::min(kKeptValuesAtMost,
-               std::max({needed, 2 * kept_capacity_, kFirstValuesPerLine * count_}));
+  const int64_t capacity = std::min(
+      kKeptValuesAtMost, std::max({needed, 2 * kept_capacity_, kFirstValuesPerLine * count_}));
   ScratchArray<int32_t> store = AllocateScratch<int32_t>(capacity);
-  if (!store) return 1;
+  if (!store) return STATUS_NO_MEMORY;
   if (kept_size_ > 0) {
     std::memcpy(store.get(), kept_.get(), static_cast<size_t>(kept_size_) * sizeof(int32_t));
   }
@@ -64,7 +64,7 @@ int32_t LineLists::Next(int32_t k, const int32_t** list, int32_t* n) {
     *n = static_cast<int32_t>(starts_[k + 1] - starts_[k]);
     return 0;
   }
-  if (keeping_ && MakeRoom() != 0) return 1;
+  if (keeping_ && MakeRoom() != STATUS_OK) return STATUS_NO_MEMORY;
   int32_t* into = keeping_ ? kept_.get() + kept_size_ : scratch_.get();
   *n = RowTransitions(first_ + k * stride_, length_, polarity_, into);
   *list = into;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/allocation.h"
+#include "base/status.h"
 
 namespace orvalo {
 
@@ -15,8 +16,7 @@ namespace orvalo {
 class LineLists {
  public:
   // `count` lines of `length` pixels, line k starting at first + k * stride.
-  LineLists(const uint8_t* first, int64_t stride, int32_t count, int32_t length,
-            int32_t polarity);
+  LineLists(const uint8_t* first, int64_t stride, int32_t count, int32_t length, int32_t polarity);
   // Status 0, or 1 when memory runs out.
   int32_t Start();
   int32_t Count() const { return count_; }
@@ -28,7 +28,7 @@ class LineLists {
     for (int32_t k = 0; k < count_; ++k) {
       const int32_t* list = nullptr;
       int32_t n = 0;
-      if (Next(k, &list, &n) != 0) return 1;
+      if (Next(k, &list, &n) != STATUS_OK) return STATUS_NO_MEMORY;
       visit(k, list, n);
     }
     all_kept_ = keeping_;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "components/label_set.h"
 
 namespace orvalo {
@@ -54,7 +55,7 @@ int32_t ClusterGap(const LineCluster& left, const LineCluster& right) {
 int32_t ValueMode(const int32_t* values, int32_t count, int32_t largest, int32_t radius,
                   int32_t* mode) {
   ScratchArray<int32_t> histogram = AllocateScratch<int32_t>(static_cast<int64_t>(largest) + 1);
-  if (!histogram) return 1;
+  if (!histogram) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < count; ++k) ++histogram[values[k]];
   *mode = HistogramMode(histogram.get(), largest + 1, radius);
   return 0;
@@ -75,9 +76,9 @@ int32_t SplitThreshold(const int32_t* gaps, const int32_t* heights, int32_t n, i
   const int32_t max_height = *std::max_element(heights, heights + n);
   int32_t gap_mode = 0;
   int32_t height_mode = 0;
-  if (ValueMode(gaps, n - 1, max_gap, (max_gap + 1) / kGapRadiusDivisor, &gap_mode) != 0 ||
-      ValueMode(heights, n, max_height, (max_height + 1) / 2 + 1, &height_mode) != 0) {
-    return 1;
+  if (ValueMode(gaps, n - 1, max_gap, (max_gap + 1) / kGapRadiusDivisor, &gap_mode) != STATUS_OK ||
+      ValueMode(heights, n, max_height, (max_height + 1) / 2 + 1, &height_mode) != STATUS_OK) {
+    return STATUS_NO_MEMORY;
   }
   *threshold = ThresholdFromModes(gap_mode, height_mode);
   return 0;
@@ -175,7 +176,8 @@ int32_t HistogramMode(const int32_t* values, int32_t n, int32_t radius) {
     if (i + 1 == n) break;
     sum += right - left;
     left += values[i + 1] - (i - radius + 1 >= 0 ? values[i - radius + 1] : 0);
-    right += (static_cast<int64_t>(i) + radius + 1 < n ? values[i + radius + 1] : 0) - values[i + 1];
+    right +=
+        (static_cast<int64_t>(i) + radius + 1 < n ? values[i + radius + 1] : 0) - values[i + 1];
   }
   return result;
 }
@@ -184,14 +186,15 @@ int32_t SplitLine(TextLine* line, RegionList* segments) {
   *segments = RegionList{};
   ScratchArray<int32_t> gaps = AllocateScratch<int32_t>(line->cluster_count);
   ScratchArray<int32_t> heights = AllocateScratch<int32_t>(line->cluster_count);
-  if (!gaps || !heights) return 1;
+  if (!gaps || !heights) return STATUS_NO_MEMORY;
   const int32_t n = MeasureClusters(*line, gaps.get(), heights.get());
   if (n == 0) return 0;
   int32_t threshold = 0;
-  if (SplitThreshold(gaps.get(), heights.get(), n, &threshold) != 0) return 1;
+  if (SplitThreshold(gaps.get(), heights.get(), n, &threshold) != STATUS_OK)
+    return STATUS_NO_MEMORY;
   const int32_t cuts = static_cast<int32_t>(std::count_if(
       gaps.get(), gaps.get() + n - 1, [threshold](int32_t gap) { return gap > threshold; }));
-  if (CreateRegionList(cuts + 1, segments) != 0) return 1;
+  if (CreateRegionList(cuts + 1, segments) != STATUS_OK) return STATUS_NO_MEMORY;
   FillSegments(line, gaps.get(), threshold, segments);
   return 0;
 }
@@ -202,14 +205,14 @@ int32_t SplitLines(LineList* lines, SegmentTable* table) {
   for (int32_t l = 0; l < lines->count; ++l) count += LineTakesPart(lines->items[l]) ? 1 : 0;
   if (count == 0) return 0;
   table->items = AllocateArray<RegionList>(count);
-  if (table->items == nullptr) return 1;
+  if (table->items == nullptr) return STATUS_NO_MEMORY;
   table->count = count;
   int32_t entry = 0;
   for (int32_t l = 0; l < lines->count; ++l) {
     if (!LineTakesPart(lines->items[l])) continue;
-    if (SplitLine(&lines->items[l], &table->items[entry++]) != 0) {
+    if (SplitLine(&lines->items[l], &table->items[entry++]) != STATUS_OK) {
       FreeSegmentTable(table);
-      return 1;
+      return STATUS_NO_MEMORY;
     }
   }
   return 0;
@@ -248,7 +251,7 @@ struct NumberedSegment {
 // which their pairs are found.
 int32_t JoinTouchingSegments(const SegmentTable& table, int32_t total, int32_t* labels) {
   ScratchArray<NumberedSegment> segments = AllocateScratch<NumberedSegment>(total);
-  if (!segments) return 1;
+  if (!segments) return STATUS_NO_MEMORY;
   int32_t number = 0;
   for (int32_t e = 0; e < table.count; ++e) {
     for (int32_t a = 0; a < table.items[e].count; ++a, ++number) {
@@ -277,7 +280,7 @@ namespace {
 // links of each line's clusters moved from the line's table entry.
 int32_t BuildJoinedRegions(const SegmentTable& table, const int32_t* offsets, const int32_t* labels,
                            int32_t set_count, LineList* lines, RegionList* regions) {
-  if (CreateRegionList(set_count, regions) != 0) return 1;
+  if (CreateRegionList(set_count, regions) != STATUS_OK) return STATUS_NO_MEMORY;
   for (int32_t e = 0; e < table.count; ++e) {
     AddRegionsToSets(table.items[e].items, table.items[e].count, labels + offsets[e], regions);
   }
@@ -298,20 +301,20 @@ int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* reg
   *regions = RegionList{};
   if (table->count == 0) return 0;
   ScratchArray<int32_t> offsets = AllocateScratch<int32_t>(table->count);
-  if (!offsets) return 1;
+  if (!offsets) return STATUS_NO_MEMORY;
   int64_t total = 0;
   for (int32_t e = 0; e < table->count; ++e) {
     offsets[e] = static_cast<int32_t>(total);
     total += table->items[e].count;
   }
-  if (total > INT32_MAX) return 1;
+  if (total > INT32_MAX) return STATUS_NO_MEMORY;
   ScratchArray<int32_t> labels = AllocateScratch<int32_t>(total);
-  if (!labels) return 1;
+  if (!labels) return STATUS_NO_MEMORY;
   const auto n = static_cast<int32_t>(total);
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
-  if (JoinTouchingSegments(*table, n, labels.get()) != 0) return 1;
+  if (JoinTouchingSegments(*table, n, labels.get()) != STATUS_OK) return STATUS_NO_MEMORY;
   const int32_t set_count = NumberLabelClasses(labels.get(), n);
-  if (set_count < 0) return 1;
+  if (set_count < 0) return STATUS_NO_MEMORY;
   return BuildJoinedRegions(*table, offsets.get(), labels.get(), set_count, lines, regions);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "components/transitions.h"
 #include "line_segments.h"
 
@@ -111,7 +112,7 @@ int32_t MeasureLineSpacing(const RegionList* regions, LineSpacing* spacing) {
   const int32_t n = regions->count;
   ScratchArray<Region> sorted = AllocateScratch<Region>(n);
   ScratchArray<double> ratios = AllocateScratch<double>(n);
-  if (!sorted || !ratios) return 1;
+  if (!sorted || !ratios) return STATUS_NO_MEMORY;
   // The copy's label holds the input position, so that regions with equal top
   // and left keep their input order.
   for (int32_t k = 0; k < n; ++k) {
@@ -167,7 +168,7 @@ int32_t StrokeWidth(const Region& region, const MonoBitmap* page, int32_t* strok
   if (len <= 0) return 0;
   ScratchArray<int32_t> histogram = AllocateScratch<int32_t>(static_cast<int64_t>(len) + 1);
   ScratchArray<int32_t> list = AllocateScratch<int32_t>(TransitionListCapacity(len));
-  if (!histogram || !list) return 1;
+  if (!histogram || !list) return STATUS_NO_MEMORY;
   // The bottom row is not scanned.
   const int32_t end = std::min(region.bottom, page->height);
   for (int32_t y = std::max(region.top, 0); y < end; ++y) {
@@ -225,7 +226,7 @@ int32_t JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* s
                             double factor, int32_t* labels) {
   const int32_t n = regions.count;
   ScratchArray<int32_t> by_top = AllocateScratch<int32_t>(n);
-  if (!by_top) return 1;
+  if (!by_top) return STATUS_NO_MEMORY;
   int32_t tallest = 0;
   for (int32_t k = 0; k < n; ++k) {
     by_top[k] = k;
@@ -239,9 +240,9 @@ int32_t JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* s
   const int64_t rows = static_cast<int64_t>(std::min(reach, kUnbounded));
   for (int32_t i = 0; i < n; ++i) {
     const Region& p = items[i];
-    const int32_t* first = std::lower_bound(
-        by_top.get(), by_top.get() + n, p.bottom - rows,
-        [items](int32_t k, int64_t row) { return items[k].top < row; });
+    const int32_t* first =
+        std::lower_bound(by_top.get(), by_top.get() + n, p.bottom - rows,
+                         [items](int32_t k, int64_t row) { return items[k].top < row; });
     for (const int32_t* q = first; q < by_top.get() + n && items[*q].top <= p.bottom + rows; ++q) {
       if (*q != i && RegionsStack(p, items[*q], separators, factor)) JoinLabelSets(labels, i, *q);
     }
@@ -253,19 +254,20 @@ int32_t StackLines(RegionList* regions, LineList* lines, const MonoBitmap* page,
                    const SeparatorBoxList* separators, RegionList* stacked) {
   *stacked = RegionList{};
   LineSpacing spacing{};
-  if (MeasureLineSpacing(regions, &spacing) != 0) return 1;
+  if (MeasureLineSpacing(regions, &spacing) != STATUS_OK) return STATUS_NO_MEMORY;
   // Without a factor no two regions share columns, and none is needed.
   const double factor = spacing.has_value ? spacing.factor : 0.0;
   const int32_t n = regions->count;
   for (int32_t i = 0; i < n; ++i) {
     Region& region = regions->items[i];
     region.label = i;
-    if (StrokeWidth(region, page, &region.stroke) != 0) return 1;
+    if (StrokeWidth(region, page, &region.stroke) != STATUS_OK) return STATUS_NO_MEMORY;
   }
   ScratchArray<int32_t> labels = AllocateScratch<int32_t>(n);
-  if (!labels) return 1;
+  if (!labels) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
-  if (JoinStackingRegions(*regions, separators, factor, labels.get()) != 0) return 1;
+  if (JoinStackingRegions(*regions, separators, factor, labels.get()) != STATUS_OK)
+    return STATUS_NO_MEMORY;
   return CollectRegionSets(regions, labels.get(), lines, stacked);
 }
 

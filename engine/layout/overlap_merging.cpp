@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "base/allocation.h"
+#include "base/status.h"
 
 namespace orvalo {
 
@@ -55,7 +56,8 @@ namespace {
 void MergeWithFirstOverlap(RegionList* regions, int32_t* labels, int32_t i) {
   Region& a = regions->items[i];
   for (int32_t j = 0; j < regions->count; ++j) {
-    if (j == i || !BoxesShareAPixel(a, regions->items[j]) || !RegionsOverlap(a, regions->items[j])) {
+    if (j == i || !BoxesShareAPixel(a, regions->items[j]) ||
+        !RegionsOverlap(a, regions->items[j])) {
       continue;
     }
     Region& b = regions->items[j];
@@ -72,7 +74,7 @@ int32_t MergeOverlaps(RegionList* regions, LineList* lines, RegionList* merged) 
   *merged = RegionList{};
   const int32_t n = regions->count;
   ScratchArray<int32_t> labels = AllocateScratch<int32_t>(n);
-  if (!labels) return 1;
+  if (!labels) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
   for (int32_t i = 0; i < n; ++i) MergeWithFirstOverlap(regions, labels.get(), i);
   return CollectRegionSets(regions, labels.get(), lines, merged);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "components/label_set.h"
 
 namespace orvalo {
@@ -16,7 +17,7 @@ int32_t CreateRegionList(int32_t count, RegionList* list) {
   *list = RegionList{};
   if (count <= 0) return 0;
   Region* items = AllocateArray<Region>(count);
-  if (items == nullptr) return 1;
+  if (items == nullptr) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < count; ++k) items[k] = EMPTY_REGION;
   list->count = count;
   list->items = items;
@@ -79,8 +80,8 @@ int32_t CollectRegionSets(RegionList* regions, int32_t* labels, LineList* lines,
   *output = RegionList{};
   const int32_t n = regions->count;
   const int32_t set_count = NumberLabelClasses(labels, n);
-  if (set_count < 0) return 1;
-  if (CreateRegionList(set_count, output) != 0) return 1;
+  if (set_count < 0) return STATUS_NO_MEMORY;
+  if (CreateRegionList(set_count, output) != STATUS_OK) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < n; ++k) regions->items[k].label = labels[k];
   AddRegionsToSets(regions->items, n, labels, output);
   for (int32_t l = 0; l < lines->count; ++l) {

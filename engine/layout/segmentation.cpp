@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/allocation.h"
+#include "base/status.h"
 #include "block_list.h"
 #include "line_segments.h"
 #include "line_stacking.h"
@@ -39,7 +40,7 @@ int32_t BuildWorkingSeparators(const SeparatorList& separators, int32_t page_hei
   for (int32_t k = 0; k < separators.count; ++k) count += separators.items[k].skip == 0 ? 1 : 0;
   if (count == 0) return 0;
   boxes->items = AllocateArray<SeparatorBox>(count);
-  if (boxes->items == nullptr) return 1;
+  if (boxes->items == nullptr) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < separators.count; ++k) {
     const Separator& s = separators.items[k];
     if (s.skip != 0) continue;
@@ -59,19 +60,19 @@ int32_t GroupRegions(LineList* lines, const MonoBitmap* page, const SeparatorBox
                      RegionList* regions) {
   *regions = RegionList{};
   SegmentTable table{};
-  if (SplitLines(lines, &table) != 0) return 1;
+  if (SplitLines(lines, &table) != STATUS_OK) return STATUS_NO_MEMORY;
   RegionList joined{};
   int32_t status = JoinSegments(&table, lines, &joined);
   FreeSegmentTable(&table);
-  if (status != 0) return 1;
+  if (status != STATUS_OK) return STATUS_NO_MEMORY;
   RegionList stacked{};
   status = StackLines(&joined, lines, page, separators, &stacked);
   FreeRegionList(&joined);
-  if (status != 0) return 1;
+  if (status != STATUS_OK) return STATUS_NO_MEMORY;
   RegionList merged_once{};
   status = MergeOverlaps(&stacked, lines, &merged_once);
   FreeRegionList(&stacked);
-  if (status != 0) return 1;
+  if (status != STATUS_OK) return STATUS_NO_MEMORY;
   status = MergeOverlaps(&merged_once, lines, regions);
   FreeRegionList(&merged_once);
   return status;
@@ -83,18 +84,19 @@ int32_t SegmentPage(const MonoBitmap* page, const SeparatorList* separators, int
   if (page == nullptr) return 0;  // nothing to segment: an empty list
   WorkingSeparators working;
   if (separators != nullptr &&
-      BuildWorkingSeparators(*separators, page->height, &working.list) != 0) {
-    return 1;
+      BuildWorkingSeparators(*separators, page->height, &working.list) != STATUS_OK) {
+    return STATUS_NO_MEMORY;
   }
   ExtractedPage extraction;
   int32_t status = ExtractComponents(page, &extraction.lines, kMinComponentSize,
                                      &extraction.components, &extraction.scan);
-  if (status == 1) return 1;
+  if (status == STATUS_NO_MEMORY) return STATUS_NO_MEMORY;
   // Any other failure (nothing to group, labels that could not be numbered)
   // is a page without text, not an error: the stages go on without lines.
-  if (status != 0) FreeLineList(&extraction.lines);
+  if (status != STATUS_OK) FreeLineList(&extraction.lines);
   RegionList regions{};
-  if (GroupRegions(&extraction.lines, page, &working.list, &regions) != 0) return 1;
+  if (GroupRegions(&extraction.lines, page, &working.list, &regions) != STATUS_OK)
+    return STATUS_NO_MEMORY;
   status = BuildBlockList(ScanRunTable(extraction.scan), extraction.components, extraction.lines,
                           regions, blocks);
   FreeRegionList(&regions);
