@@ -67,7 +67,7 @@ constexpr OptionSpec kOptions[] = {
     {kJson, "json", nullptr, "print one JSON object per page, failure and skip (JSON Lines)"},
     {kBlocks, "blocks", nullptr, "with --json: add the engine's layout blocks to each page"},
     {kDecision, "decision", "RULE",
-     "four-way (default): turn each page by the quarter turn that makes it upright; spec: "
+     "four-way (default): turn each page by the quarter turn that makes it upright; engine: "
      "the engine's rule, a quarter turn clockwise when the page lies on its side"},
     {kMinConfidence, "min-confidence", "X",
      "with the four-way rule: decide only pages whose confidence is at least X (default: "
@@ -283,10 +283,10 @@ std::string Apply(int key, std::string_view value, Options& options) {
     case kDecision:
       if (value == "four-way") {
         options.decision = Decision::kFourWay;
-      } else if (value == "spec") {
+      } else if (value == "engine") {
         options.decision = Decision::kEngine;
       } else {
-        return shown + " takes four-way or spec, not '" + std::string(value) + "'";
+        return shown + " takes four-way or engine, not '" + std::string(value) + "'";
       }
       return {};
     case kMinConfidence: {

@@ -75,7 +75,7 @@ std::string PageRecord(const FileResult& file, size_t page_index, bool written, 
   const bool wrote_turn = written && !file.output.empty() && report.turn != 0;
   return RecordHead(file, page_index, PageStatus(report), written) +
          ",\"turn\":" + std::to_string(report.turn) + ",\"decision\":\"" +
-         (four_way ? "four-way" : "spec") +
+         (four_way ? "four-way" : "engine") +
          "\",\"confidence\":" + (four_way ? confidence : "null") +
          ",\"lossless\":" + (wrote_turn ? (report.lossless ? "true" : "false") : "null") +
          ",\"width\":" + std::to_string(report.width) +

@@ -72,7 +72,7 @@ TEST_F(CliReliability, AFifoOrADeviceIsRefusedWithoutBlockingTheBatch) {
 TEST_F(CliReliability, WorkersEndWithTheirParent) {
   fs::copy_file(SlowPage(), *this / "slow.tif");
   const ToolRun run = RunShell(
-      "$ORVALO slow.tif -o out.tif --page-timeout 0 --decision=spec >/dev/null 2>&1 & pid=$!; i=0; "
+      "$ORVALO slow.tif -o out.tif --page-timeout 0 --decision=engine >/dev/null 2>&1 & pid=$!; i=0; "
       "while [ -z \"$(pgrep -P $pid)\" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done; "
       "kids=$(pgrep -P $pid); kill -KILL $pid; wait $pid; i=0; alive=1; "
       "while [ $alive = 1 ] && [ $i -lt 20 ]; do alive=0; for k in $kids; do "
@@ -85,7 +85,7 @@ TEST_F(CliReliability, WorkersEndWithTheirParent) {
 TEST_F(CliReliability, APageOverItsTimeLimitFailsAndTheBatchGoesOn) {
   fs::copy_file(SlowPage(), *this / "slow.tif");
   const ToolRun run = Run({"slow.tif", "sideways.tif", "upright.tif", "-d", "out", "-j", "1",
-                           "--page-timeout", "1", "--decision=spec"});
+                           "--page-timeout", "1", "--decision=engine"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("slow.tif: failed: the page took longer than 1 s"));
   EXPECT_EQ(run.out, "sideways.tif: turned 90\nupright.tif: kept\n");
@@ -99,7 +99,7 @@ TEST_F(CliReliability, AFileReplacedDuringTheRunFailsInsteadOfMixingPages) {
   ASSERT_TRUE(CxImage::SaveTiffPages(*this / "two.tif", {&slow, &sideways}, error)) << error;
   // Replaced while one worker is on the long first page.
   const ToolRun run = RunShell(
-      "$ORVALO two.tif -o out.tif -j 1 --decision=spec & pid=$!; sleep 1; cp multi.tif new.tif; "
+      "$ORVALO two.tif -o out.tif -j 1 --decision=engine & pid=$!; sleep 1; cp multi.tif new.tif; "
       "mv new.tif two.tif; wait $pid",
       folder_.Path(""));
   EXPECT_EQ(run.exit_code, 1);

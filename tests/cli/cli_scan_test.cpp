@@ -182,13 +182,13 @@ TEST_F(Cli, TheFourWayRuleTurnsThePageUprightFromEachQuarterTurn) {
 }
 
 TEST_F(Cli, TheEnginesRuleAndAThresholdNoPageReachesAreChosenOnTheCommandLine) {
-  const ToolRun engine = Run({"--decision=spec", "--json", "sideways.tif", "upright.tif"});
+  const ToolRun engine = Run({"--decision=engine", "--json", "sideways.tif", "upright.tif"});
   EXPECT_EQ(engine.exit_code, 0) << engine.err;
   EXPECT_THAT(engine.out, HasSubstr("\"status\":\"turned\",\"output\":null,\"turn\":90,"
-                                    "\"decision\":\"spec\",\"confidence\":null"));
+                                    "\"decision\":\"engine\",\"confidence\":null"));
   EXPECT_THAT(engine.out, HasSubstr("\"status\":\"kept\",\"output\":null,\"turn\":0,"
-                                    "\"decision\":\"spec\""));
-  EXPECT_EQ(Run({"--decision", "spec", "multi.tif"}).out,
+                                    "\"decision\":\"engine\""));
+  EXPECT_EQ(Run({"--decision", "engine", "multi.tif"}).out,
             "multi.tif:1: turned 90\nmulti.tif:2: kept\nmulti.tif:3: turned 90\n");
 
   const ToolRun unsure = Run({"--min-confidence", "1e9", "sideways.tif", "-o", "out.tif"});
