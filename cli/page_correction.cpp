@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Orvalo.h"
 #include "base/allocation.h"
 #include "base/status.h"
 #include "core/page_decision.h"
@@ -32,20 +33,20 @@ class OwnedBitmap {
 };
 
 std::string EngineFailure(int32_t status) {
-  const char* meaning = status == STATUS_NO_MEMORY   ? "memory ran short"
-                        : status == STATUS_BAD_INPUT ? "not a usable 1-bit page"
-                                                     : "unknown status";
+  const char* meaning = status == STATUS_NO_MEMORY          ? "memory ran short"
+                        : status == ORVALO_STATUS_BAD_INPUT ? "not a usable 1-bit page"
+                                                            : "unknown status";
   return "engine status " + std::to_string(status) + " (" + meaning + ")";
 }
 
-// The engine's record of the rows, bottom row first. STATUS_BAD_INPUT when
+// The engine's record of the rows, bottom row first. ORVALO_STATUS_BAD_INPUT when
 // the rows are not whole words or their bytes do not fit the engine's 32-bit
 // sizes, as the exchange format refuses them.
 int32_t EngineBitmap(const MonoRows& rows, MonoBitmap* bitmap) {
   const int64_t bytes = int64_t{rows.stride} * rows.height;
   if (rows.width > INT32_MAX || rows.height > INT32_MAX || bytes > INT32_MAX ||
       rows.stride != WordAlignedStride(rows.width)) {
-    return STATUS_BAD_INPUT;
+    return ORVALO_STATUS_BAD_INPUT;
   }
   const auto height = static_cast<int32_t>(rows.height);
   const int32_t status =

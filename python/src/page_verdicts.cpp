@@ -57,7 +57,7 @@ std::string EngineStatusText(int32_t status) {
 int32_t EngineBitmap(const imaging::PixelImage& mono, MonoBitmap* bitmap) {
   const int64_t bytes = static_cast<int64_t>(mono.stride) * mono.height;
   if (mono.width > INT32_MAX || mono.height > INT32_MAX || bytes > INT32_MAX) {
-    return STATUS_BAD_INPUT;
+    return ORVALO_STATUS_BAD_INPUT;
   }
   const auto height = static_cast<int32_t>(mono.height);
   const int32_t status = CreateMonoBitmap(height, static_cast<int32_t>(mono.width),
