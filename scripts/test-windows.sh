@@ -6,12 +6,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_WERROR=ON \
+# Tests on: GoogleTest is built from its sources for Windows, so the
+# host's installed copy, which turns them on by default, says nothing here.
+cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_WERROR=ON -DORVALO_BUILD_TESTS=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake
 cmake --build build/win32
 ./scripts/check-dll.sh build/win32/bin/Orvalo.dll
 
-cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_WERROR=ON \
+cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_WERROR=ON -DORVALO_BUILD_TESTS=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 cmake --build build/win64
 ./scripts/check-dll.sh build/win64/bin/Orvalo.dll
@@ -26,4 +28,4 @@ wineserver -p
 wine cmd /c ver </dev/null >/dev/null 2>&1
 wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
   </dev/null >/dev/null 2>&1 || true
-ctest --test-dir build/win64 --output-on-failure --timeout 300
+ctest --test-dir build/win64 --output-on-failure --timeout 300 --no-tests=error
