@@ -2,10 +2,9 @@
 # Accuracy and speed of the four-way orientation decision beside the engine's
 # on-side rule and the peer's detector, run by hand (not in CI).
 #
-#   bench/accuracy.sh [PAGE_FOLDER] [REPETITIONS]
+#   bench/accuracy.sh PAGE_FOLDER [REPETITIONS]
 #
-# PAGE_FOLDER holds binary PBM pages, upright as stored (default:
-# ../shared/data/pages beside the checkout). Every page is run in its four
+# PAGE_FOLDER holds binary PBM pages, upright as stored. Every page is run in its four
 # clockwise quarter turns. The script
 #   1. installs the peer's library (libleptonica-dev) and GNU time when missing;
 #   2. builds the engine and the orientation library in Release (build-bench/,
@@ -18,13 +17,13 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pages=${1:-$root/../shared/data/pages}
+pages=${1:-}
 repetitions=${2:-5}
 build=${BUILD_DIR:-$root/build-bench}
-# A 300-dpi A4 page of the shared set (2480 x 3507 pixels).
+# A 300-dpi A4 page of the folder (2480 x 3507 pixels).
 a4_page=${A4_PAGE:-omp_epson}
 
-if [ ! -d "$pages" ] || ! ls "$pages"/*.pbm >/dev/null 2>&1; then
+if [ -z "$pages" ] || [ ! -d "$pages" ] || ! ls "$pages"/*.pbm >/dev/null 2>&1; then
   echo "No PBM pages in $pages: give a folder of binary PBM pages as the first argument." >&2
   exit 1
 fi
