@@ -36,7 +36,7 @@ enum Key : int {
   kEnginePage,
 };
 
-struct OptionSpec {
+struct OptionRow {
   int key;  // the short name's character, or a Key
   const char* long_name;
   const char* value;  // the value's name in the help, null for a flag
@@ -45,7 +45,7 @@ struct OptionSpec {
 
 // The one list of options: the parser, the usage text and the test that
 // holds the man page to it all read it.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {'o', "output", "FILE",
      "write the one input's corrected pages to FILE; its extension gives the format; "
      "- writes to standard output (with --format)"},
@@ -119,14 +119,14 @@ Exit status: 0 when every page was corrected, 1 when some page or file failed,
 2 when the command line is wrong.
 )";
 
-const OptionSpec* FindKey(int key) {
-  for (const OptionSpec& option : kOptions) {
+const OptionRow* FindKey(int key) {
+  for (const OptionRow& option : kOptions) {
     if (option.key == key) return &option;
   }
   return nullptr;
 }
 
-std::string ShownName(const OptionSpec& option) {
+std::string ShownName(const OptionRow& option) {
   return option.key < 256 ? std::string("-") + static_cast<char>(option.key)
                           : std::string("--") + option.long_name;
 }
@@ -152,7 +152,7 @@ std::string Wrapped(std::string_view text, size_t first_column, size_t indent) {
   return out + "\n";
 }
 
-std::string OptionLine(const OptionSpec& option) {
+std::string OptionLine(const OptionRow& option) {
   std::string names = option.key < 256 ? std::string("  -") + static_cast<char>(option.key) + ", "
                                        : std::string("      ");
   names += std::string("--") + option.long_name;
@@ -185,7 +185,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 std::string UnknownLongOption(std::string_view argument) {
   const std::string_view name = argument.substr(2, argument.find('=') - 2);
   std::string matches;
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionRow& option : kOptions) {
     if (std::string_view(option.long_name).starts_with(name)) {
       matches += (matches.empty() ? "" : ", ") + std::string("--") + option.long_name;
     }
@@ -194,9 +194,9 @@ std::string UnknownLongOption(std::string_view argument) {
     return "option '--" + std::string(name) + "' is ambiguous: " + matches;
   }
   if (!matches.empty()) return matches + " takes no value";
-  const OptionSpec* nearest = nullptr;
+  const OptionRow* nearest = nullptr;
   size_t best = name.size() / 2 + 1;  // further than this is no suggestion
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionRow& option : kOptions) {
     const size_t distance = EditDistance(name, option.long_name);
     if (distance < best) {
       best = distance;
@@ -221,7 +221,7 @@ std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t low, uint32_
 
 // Stores one option's value; an error text when the value is refused.
 std::string Apply(int key, std::string_view value, Options& options) {
-  const OptionSpec* option = FindKey(key);
+  const OptionRow* option = FindKey(key);
   const std::string shown = ShownName(*option);
   auto set_once = [&](std::string& field) -> std::string {
     if (!field.empty()) return shown + " is given twice";
@@ -348,9 +348,9 @@ std::string CheckCombination(const Options& options) {
 
 std::vector<option> LongOptions() {
   std::vector<option> longs;
-  for (const OptionSpec& spec : kOptions) {
-    longs.push_back({spec.long_name, spec.value != nullptr ? required_argument : no_argument,
-                     nullptr, spec.key});
+  for (const OptionRow& row : kOptions) {
+    longs.push_back({row.long_name, row.value != nullptr ? required_argument : no_argument,
+                     nullptr, row.key});
   }
   longs.push_back({nullptr, 0, nullptr, 0});
   return longs;
@@ -358,10 +358,10 @@ std::vector<option> LongOptions() {
 
 std::string ShortOptions() {
   std::string shorts = ":";  // ':' first: a missing value is told from an unknown option
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.key >= 256) continue;
-    shorts += static_cast<char>(spec.key);
-    if (spec.value != nullptr) shorts += ':';
+  for (const OptionRow& row : kOptions) {
+    if (row.key >= 256) continue;
+    shorts += static_cast<char>(row.key);
+    if (row.value != nullptr) shorts += ':';
   }
   return shorts;
 }
@@ -384,7 +384,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
       const std::string_view argument = argv[std::max(optind - 1, 1)];
       const bool is_long = optopt == 0 || argument.starts_with("--");
       if (key == ':') {
-        const OptionSpec* option = FindKey(optopt);
+        const OptionRow* option = FindKey(optopt);
         parsed.error =
             (option != nullptr ? ShownName(*option) : std::string(argument)) + " needs a value";
       } else if (is_long) {
@@ -404,7 +404,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
 
 std::string UsageText() {
   std::string text(kUsageHead);
-  for (const OptionSpec& option : kOptions) text += OptionLine(option);
+  for (const OptionRow& option : kOptions) text += OptionLine(option);
   return text + std::string(kUsageTail);
 }
 
