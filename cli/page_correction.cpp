@@ -19,19 +19,6 @@
 namespace orvalo::cli {
 namespace {
 
-// Releases a bitmap's buffer when the road leaves, whichever way.
-class OwnedBitmap {
- public:
-  OwnedBitmap() = default;
-  ~OwnedBitmap() { ReleaseMonoBitmap(&bitmap_); }
-  OwnedBitmap(const OwnedBitmap&) = delete;
-  OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-  MonoBitmap* get() { return &bitmap_; }
-
- private:
-  MonoBitmap bitmap_{};
-};
-
 std::string EngineFailure(int32_t status) {
   const char* meaning = status == STATUS_NO_MEMORY          ? "memory ran short"
                         : status == ORVALO_STATUS_BAD_INPUT ? "not a usable 1-bit page"
@@ -86,10 +73,10 @@ std::vector<BlockReport> DisplayedBlocks(const PageBlockList& blocks, int32_t he
 }
 
 int32_t RunEngine(const MonoRows& rows, CorrectedPage& corrected) {
-  OwnedBitmap page;
+  OwnedMonoBitmap page;
   int32_t status = EngineBitmap(rows, page.get());
   if (status != STATUS_OK) return status;
-  OwnedBitmap result;
+  OwnedMonoBitmap result;
   PageRunDetails details{};
   status = CorrectPageOrientation(page.get(), result.get(), &details);
   if (status != STATUS_OK) return status;

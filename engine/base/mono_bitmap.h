@@ -31,6 +31,20 @@ inline const uint8_t* RowAt(const MonoBitmap& bitmap, int32_t y) {
 int32_t CreateMonoBitmap(int32_t height, int32_t width, int32_t stride, int32_t polarity,
                          MonoBitmap* record);
 void ReleaseMonoBitmap(MonoBitmap* record);
+
+// A bitmap record whose buffer is released when the owner leaves scope, for
+// the programs that run the engine on rows of their own.
+class OwnedMonoBitmap {
+ public:
+  OwnedMonoBitmap() = default;
+  ~OwnedMonoBitmap() { ReleaseMonoBitmap(&bitmap_); }
+  OwnedMonoBitmap(const OwnedMonoBitmap&) = delete;
+  OwnedMonoBitmap& operator=(const OwnedMonoBitmap&) = delete;
+  MonoBitmap* get() { return &bitmap_; }
+
+ private:
+  MonoBitmap bitmap_{};
+};
 int32_t CopyMonoBitmap(const MonoBitmap* source, MonoBitmap* destination);
 void FillRun(uint8_t* row0, int32_t stride, int32_t x_start, int32_t x_end, int32_t y,
              int32_t value);

@@ -30,18 +30,6 @@ struct InstanceDone {
   void operator()(EngineInstance* instance) const { Orvalo_Done(instance); }
 };
 
-class OwnedBitmap {
- public:
-  OwnedBitmap() = default;
-  ~OwnedBitmap() { ReleaseMonoBitmap(&bitmap_); }
-  OwnedBitmap(const OwnedBitmap&) = delete;
-  OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-  MonoBitmap* get() { return &bitmap_; }
-
- private:
-  MonoBitmap bitmap_{};
-};
-
 std::string EngineStatusText(int32_t status) {
   switch (status) {
     case ORVALO_STATUS_NO_MEMORY:
@@ -81,10 +69,10 @@ void TakeBlocks(const PageBlockList& blocks, int32_t height, std::vector<EngineB
 
 int32_t RunEngineEntry(const imaging::PixelImage& mono, bool with_blocks,
                        PageDecision& decision) {
-  OwnedBitmap page;
+  OwnedMonoBitmap page;
   int32_t status = EngineBitmap(mono, page.get());
   if (status != STATUS_OK) return status;
-  OwnedBitmap result;
+  OwnedMonoBitmap result;
   PageRunDetails details{};
   status = CorrectPageOrientation(page.get(), result.get(), &details);
   if (status != STATUS_OK) return status;
