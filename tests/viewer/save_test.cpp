@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "main_frame.h"
 #include "resources/resource.h"
@@ -75,7 +76,11 @@ TEST_F(SaveTest, DocumentWithoutPathAsksForOne) {
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(files->defaultSuffix(), QStringLiteral("tif"));
-    files->selectFile(target);
+    // selectFile() leaves the name field alone once it has the focus, which
+    // the shown dialog gets at a moment of its own: type into the field.
+    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(target);
     dialog->accept();
   });
   Trigger(ID_FILE_SAVE);
