@@ -25,8 +25,8 @@ PageOutcome CorrectPlannedPage(const PlannedFile& file, uint32_t page,
   // Checked before and after the read: a file replaced or rewritten
   // meanwhile would mix pages of two files into one output.
   const bool unchanged_before = IsSameFile(file.source, file.identity);
-  PageOutcome outcome = CorrectFilePage(file.source, page, settings,
-                                        settings.engine_page && !file.output.empty());
+  PageOutcome outcome =
+      CorrectFilePage(file.source, page, settings, settings.engine_page && !file.output.empty());
   if (!unchanged_before || !IsSameFile(file.source, file.identity)) {
     outcome = PageOutcome{};
     outcome.error = "the file changed during the run (replaced or rewritten)";

@@ -25,8 +25,8 @@ std::vector<std::string> CorrectFileRecords(const FileJob& job, const cli::Optio
   if (const std::optional<cli::FileIdentity> identity = cli::IdentityOf(job.source)) {
     file.identity = *identity;
   }
-  const cli::FileResult result = cli::CorrectFileHere(
-      file, cli::SettingsOf(options), uint64_t{options.file_megapixels} * 1000000);
+  const cli::FileResult result = cli::CorrectFileHere(file, cli::SettingsOf(options),
+                                                      uint64_t{options.file_megapixels} * 1000000);
   cli::Tally tally;
   std::vector<std::string> records;
   for (cli::ReportLine& line : cli::FileReport(result, {true, options.blocks}, tally)) {
