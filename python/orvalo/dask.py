@@ -35,10 +35,10 @@ def correct_batch(jobs: List[tuple], decision: str, min_confidence: Optional[flo
     return [orvalo._tool_records(job, decision, min_confidence, blocks) for job in jobs]
 
 
-def _lost(job: tuple, reason: str, decision: str) -> List[Record]:
+def _lost(job: tuple, reason: str) -> List[Record]:
     # The tool's record of a file refused as a whole, with the reason the
     # task did not come back.
-    return orvalo._tool_records(job[:4] + (reason.encode(),), decision, None, False)
+    return orvalo._tool_records(job[:4] + (reason.encode(),), "four-way", None, False)
 
 
 def local_cluster(workers: Optional[int] = None) -> Any:
@@ -75,6 +75,8 @@ def correct_files(paths: Iterable[Union[str, os.PathLike]], out_dir: Union[str, 
     """
     from distributed import Client
 
+    if decision not in ("four-way", "engine"):  # refused here rather than by every task
+        raise ValueError(f'orvalo: the decision is "four-way" or "engine", not "{decision}"')
     names = [os.fsencode(p) for p in paths]
     jobs = _orvalo.plan_files(names, b"", os.fsencode(out_dir), os.fsencode(format or ""),
                               False)
@@ -97,7 +99,7 @@ def correct_files(paths: Iterable[Union[str, os.PathLike]], out_dir: Union[str, 
                     per_file[k] = records
             except Exception as error:  # a worker lost or a task that broke: still records
                 for k in batch:
-                    per_file[k] = _lost(jobs[k], f"{type(error).__name__}: {error}", decision)
+                    per_file[k] = _lost(jobs[k], f"{type(error).__name__}: {error}")
         for k, job in enumerate(jobs):
             if job[4]:
                 per_file[k] = orvalo._tool_records(job, decision, min_confidence, blocks)

@@ -6,6 +6,7 @@ import json
 import subprocess
 
 import numpy as np
+import pytest
 from PIL import Image
 
 import orvalo
@@ -74,3 +75,9 @@ def test_twenty_pages_give_the_tools_records_and_files_and_a_corrupt_one_fails(
     assert any(r["status"] == "turned" for r in records if r["file"].endswith(".jpg"))
     assert len(tree(tmp_path / "out")) == 19
     assert {p: hashlib.sha256(p.read_bytes()).hexdigest() for p in paths} == digests
+
+
+def test_an_unknown_decision_is_refused_before_any_work(tmp_path):
+    with pytest.raises(ValueError, match="four-way"):
+        orvalo.dask.correct_files([PAGES[0]], tmp_path / "out", decision="upright")
+    assert not (tmp_path / "out").exists()
