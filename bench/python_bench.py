@@ -2,10 +2,11 @@
 its C++ work, and Dask's throughput on two local workers beside the tool's
 two worker processes on the same pages.
 
-    python3 bench/python_bench.py --tool build/cli/orvalo [--pages DIR]
+    python3 bench/python_bench.py --tool build/cli/orvalo [--pages DIR] [--copies N]
 
 Run it with the package importable (installed, or PYTHONPATH=build/python).
-Pages default to the repository's scans; every page goes in four turns.
+Pages default to the repository's scans; every page goes in four turns,
+each in N copies.
 """
 
 import argparse
@@ -42,60 +43,76 @@ def overhead(page):
               f"overhead {extra:.3f} ms = {100 * extra / cpp:.3f} % of the C++ time")
 
 
-def page_files(pages, folder):
+def page_files(pages, folder, copies):
     paths = []
     for source in pages:
         mask = orvalo.read(source)
         for turn in (0, 90, 180, 270):
-            path = folder / f"{source.stem}.turn{turn}.tif"
             turned = np.ascontiguousarray(np.rot90(mask, k=-turn // 90))
-            orvalo._orvalo.write(str(path), [turned], 300, 300)
-            paths.append(path)
+            for copy in range(copies):
+                path = folder / f"{source.stem}.turn{turn}.{copy}.tif"
+                orvalo._orvalo.write(str(path), [turned], 300, 300)
+                paths.append(path)
     return paths
 
 
-def throughput(tool, pages):
+def timed(run):
+    start = time.perf_counter()
+    result = run()
+    return time.perf_counter() - start, result
+
+
+def throughput(tool, pages, copies):
+    """The same files, the same work (the tool's four-way decision and its
+    writing at full depth, by the same code) by the tool's two worker
+    processes, by Dask's two local workers and in this process alone."""
     from distributed import Client
 
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
         (scratch / "in").mkdir()
-        paths = page_files(pages, scratch / "in")
-        start = time.perf_counter()
-        subprocess.run([str(tool), "-j", "2", "-d", str(scratch / "tool"), *map(str, paths)],
-                       check=True, capture_output=True)
-        tool_seconds = time.perf_counter() - start
-        start = time.perf_counter()
-        for path in paths:
-            orvalo.dask.correct_one_file(str(path), str(scratch / "alone" / path.name))
-        alone_seconds = time.perf_counter() - start
+        paths = page_files(pages, scratch / "in", copies)
+        n = len(paths)
+        rows = []
+        seconds, _ = timed(lambda: subprocess.run(
+            [str(tool), "-j", "2", "-d", str(scratch / "tool"), *map(str, paths)], check=True,
+            capture_output=True))
+        rows.append(("`orvalo -j 2`", seconds))
+        (scratch / "alone").mkdir()
+        seconds, _ = timed(lambda: [orvalo.correct_file(p, scratch / "alone" / p.name)
+                                    for p in paths])
+        rows.append(("`orvalo.correct_file` in one process, no Dask", seconds))
         start = time.perf_counter()
         with orvalo.dask.local_cluster(2) as cluster, Client(cluster) as client:
             client.wait_for_workers(2)
-            started = time.perf_counter()
-            records = orvalo.dask.correct_files(paths, scratch / "dask", client)
-            dask_seconds = time.perf_counter() - started
-        with_start = time.perf_counter() - start
+            started = time.perf_counter() - start
+            cold, records = timed(lambda: orvalo.dask.correct_files(paths, scratch / "d1", client))
+            warm, _ = timed(lambda: orvalo.dask.correct_files(paths, scratch / "d2", client))
+        rows.append(("`orvalo.dask.correct_files`, 2 workers, first run after start", cold))
+        rows.append(("the same, second run (workers warm)", warm))
+        rows.append(("the first run with the cluster's start", started + cold))
         failed = [r for r in records if r["status"] == "failed"]
         assert not failed, failed
-        n = len(paths)
-        print(f"{n} pages: orvalo -j 2 {tool_seconds:.2f} s ({n / tool_seconds:.2f} pages/s); "
-              f"Dask, 2 workers {dask_seconds:.2f} s ({n / dask_seconds:.2f} pages/s), "
-              f"{with_start:.2f} s with the cluster's start; the same work in this process "
-              f"alone {alone_seconds:.2f} s")
+        tool_seconds = rows[0][1]
+        print(f"{n} pages")
+        for name, seconds in rows:
+            print(f"| {name} | {seconds:.2f} s | {n / seconds:.2f} | "
+                  f"{100 * (seconds / tool_seconds - 1):+.0f} % |")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tool", required=True, type=pathlib.Path, help="the built orvalo")
     parser.add_argument("--pages", type=pathlib.Path, help="a folder of pages (*.tif)")
+    parser.add_argument("--copies", type=int, default=10,
+                        help="files of each page in each turn (10: 200 files of the 5 scans)")
     options = parser.parse_args()
     pages = sorted(options.pages.glob("*.tif")) if options.pages else sorted(
         (REPOSITORY / "tests" / "data" / "pages").glob("*.tif"))
     if not pages:
         parser.error("no pages found")
     overhead(orvalo.read(A4_PAGE))
-    throughput(options.tool, pages)
+    throughput(options.tool, pages, options.copies)
 
 
 if __name__ == "__main__":

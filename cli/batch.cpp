@@ -15,9 +15,8 @@
 #include <deque>
 #include <new>
 
-#include "image_formats.h"
+#include "file_correction.h"
 #include "outcome_codec.h"
-#include "output_writing.h"
 #include "worker_pool.h"
 
 namespace orvalo::cli {
@@ -25,7 +24,6 @@ namespace {
 
 struct FileState {
   FileResult result;
-  std::string format;  // the extension that names the format for standard output
   uint32_t pages_done = 0;
   // Of the pages to be held at once when the file is written: the engine's
   // pages, or the scan's pages decoded to be turned or converted (a PDF
@@ -36,47 +34,16 @@ struct FileState {
   bool reported = false;
 };
 
-// The page turns of a file's outcomes, in page order.
-std::vector<int32_t> TurnsOf(const std::vector<PageOutcome>& pages) {
-  std::vector<int32_t> turns;
-  for (const PageOutcome& page : pages) turns.push_back(page.page.report.turn);
-  return turns;
-}
-
-// Writes the file's output from its decided pages; the reason when that fails.
-std::string WriteFile(const PlannedFile& file, const DecisionSettings& settings,
-                      std::vector<PageOutcome>& pages) {
-  if (settings.engine_page) {
-    std::vector<const CorrectedPage*> corrected;
-    for (const PageOutcome& page : pages) corrected.push_back(&page.page);
-    return WriteEnginePages(file.output, file.format, corrected);
-  }
-  bool lossless = true;
-  std::string error = WriteScan(file, TurnsOf(pages), lossless);
-  for (PageOutcome& page : pages) {
-    if (page.page.report.turn != 0) page.page.report.lossless = lossless;
-  }
-  return error;
-}
-
 // Runs in a worker: one page's outcome as bytes, whatever happens.
 std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan,
                                  const DecisionSettings& settings, const PageTask& task) {
   const PlannedFile& file = plan[task.file];
   try {
-    // Checked before and after the read: a file replaced or rewritten
-    // meanwhile would mix pages of two files into one output.
-    const bool unchanged_before = IsSameFile(file.source, file.identity);
-    PageOutcome outcome = CorrectFilePage(file.source, task.page, settings,
-                                          settings.engine_page && !file.output.empty());
-    if (!unchanged_before || !IsSameFile(file.source, file.identity)) {
-      outcome = PageOutcome{};
-      outcome.error = "the file changed during the run (replaced or rewritten)";
-    }
+    PageOutcome outcome = CorrectPlannedPage(file, task.page, settings);
     if (outcome.error.empty() && outcome.page_count == 1 && !file.output.empty()) {
       std::vector<PageOutcome> pages(1);
       pages[0] = std::move(outcome);
-      pages[0].write_error = WriteFile(file, settings, pages);
+      pages[0].write_error = WriteDecidedFile(file, settings, pages);
       pages[0].written = true;
       pages[0].page.rows = {};
       outcome = std::move(pages[0]);
@@ -106,7 +73,6 @@ class Batch {
       file.result.output = planned.output;
       file.result.failure = planned.refusal;
       file.result.skipped = planned.skipped;
-      file.format = planned.format;
       file.done = !planned.refusal.empty() || planned.skipped;
       if (planned.skipped) ++progress_.files_skipped;
       if (!file.done) queue_.push_back({static_cast<uint32_t>(files_.size() - 1), 0});
@@ -179,26 +145,17 @@ class Batch {
     observer_.Progress(progress_);
   }
 
-  // A file of several pages is written as one file in its own format (the
-  // scan), or as a TIFF file.
   void LearnPageCount(uint32_t index, uint32_t count, uint32_t format) {
     FileState& state = files_[index];
     FileResult& file = state.result;
     file.page_count = count;
     file.pages.resize(1);
-    const bool to_stdout = file.output == STANDARD_STREAM;
-    const std::string written_as = to_stdout ? "page." + state.format : file.output;
-    const uint32_t output_format = FormatOfName(written_as);
-    const bool own_format = !settings_.engine_page && output_format == format;
-    if (count > 1 && !file.output.empty() && !IsTiffName(written_as) && !own_format) {
-      file.failure = "its " + std::to_string(count) +
-                     " pages can be written only as one TIFF file or in its own format, not as " +
-                     (to_stdout ? state.format : file.output);
+    const OutputFit fit = FitOutput(plan_[index], count, format, settings_.engine_page);
+    if (!fit.refusal.empty()) {
+      file.failure = fit.refusal;
       return;
     }
-    const bool pdf_turns =
-        own_format && format == static_cast<uint32_t>(imaging::ImageFormat::kPdf);
-    state.holds_pages = count > 1 && !file.output.empty() && !pdf_turns;
+    state.holds_pages = fit.holds_pages;
     if (count > 1) file.pages.resize(count);
     for (uint32_t page = count; page-- > 1;) queue_.push_front({index, page});
   }
@@ -207,10 +164,7 @@ class Batch {
   // whole, its held pages are let go and its queued pages are not read.
   void GiveUp(uint32_t index) {
     FileState& file = files_[index];
-    file.result.failure = "its pages come to more than " +
-                          std::to_string(file_pixel_limit_ / 1000000) +
-                          " megapixels (--max-file-megapixels), too many to hold until it is "
-                          "written";
+    file.result.failure = PixelLimitFailure(file_pixel_limit_);
     for (PageOutcome& page : file.result.pages) page.page.rows = {};
     const size_t queued = queue_.size();
     std::erase_if(queue_, [index](const PageTask& task) { return task.file == index; });
@@ -220,22 +174,7 @@ class Batch {
   void Finish(FileState& file) {
     file.done = true;
     ++progress_.files_done;
-    FileResult& result = file.result;
-    const bool all_corrected = std::all_of(result.pages.begin(), result.pages.end(),
-                                           [](const PageOutcome& p) { return p.error.empty(); });
-    if (result.failure.empty() && !result.output.empty() && all_corrected) {
-      std::string error = result.pages[0].write_error;
-      if (!result.pages[0].written) {
-        try {
-          error =
-              WriteFile(plan_[static_cast<size_t>(&file - files_.data())], settings_, result.pages);
-        } catch (const std::bad_alloc&) {
-          error = "memory ran short";
-        }
-      }
-      if (!error.empty()) result.failure = "cannot write " + result.output + ": " + error;
-    }
-    for (PageOutcome& page : result.pages) page.page.rows = {};
+    FinishFile(plan_[static_cast<size_t>(&file - files_.data())], settings_, file.result);
   }
 
   void Hand(FileState& file) {

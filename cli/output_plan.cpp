@@ -41,13 +41,6 @@ std::optional<FileKey> ExistingFile(const std::string& path, struct stat* status
   return FileKey{info.st_dev, info.st_ino, {}};
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino, status.st_size,
-                      int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
-}
-
 std::string FolderOf(const std::string& path) {
   const fs::path name(path);
   return name.has_parent_path() ? name.parent_path().string() : ".";
@@ -183,6 +176,13 @@ bool PrepareOutputFolder(const std::string& folder, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino, status.st_size,
+                      int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 bool IsSameFile(const std::string& path, const FileIdentity& identity) {

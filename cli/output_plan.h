@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct FileIdentity {
 
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// The file the path names now; none when it is gone.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // False when the path no longer names the file with that identity.
 bool IsSameFile(const std::string& path, const FileIdentity& identity);

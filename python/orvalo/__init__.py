@@ -21,20 +21,23 @@ The C++ work runs without the GIL, so threads correct pages side by side.
 
 Records
 -------
-``orvalo.dask.correct_files`` returns one record (a ``dict``) per page:
-``file`` (the input path), ``page`` (1 first), ``status`` (``"turned"``,
-``"kept"`` or ``"failed"``), ``output`` (the file written, or ``None``),
-``turn`` (degrees the page was turned clockwise), ``decided``,
-``confidence``, ``on_side``, ``width``, ``height`` (of the page as read),
-``elapsed_ms`` (the C++ work on the page) and ``error`` (the reason of a
-failure, else ``None``).
+``correct_file`` and ``orvalo.dask.correct_files`` return the command-line
+tool's own JSON records (``orvalo --json``, described in its manual page under
+"JSON records"), one ``dict`` per page, or per file for a file that failed as
+a whole: ``version``, ``file``, ``page``, ``pages``, ``status`` (``"turned"``,
+``"kept"``, ``"undecided"`` or ``"failed"``), ``output``, ``turn``
+(clockwise degrees), ``decision``, ``confidence``, ``lossless``, ``width``,
+``height``, ``bits_per_pixel``, ``output_width``, ``output_height``, the
+engine's fields, and ``error`` for a failure. The files are written by the
+tool's rules, by the same code.
 """
 
 from __future__ import annotations
 
+import json
 import os
 from dataclasses import dataclass
-from typing import Any, NamedTuple, Optional, Tuple, Union
+from typing import Any, Dict, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
@@ -45,6 +48,9 @@ __all__ = ["Block", "Detection", "correct", "correct_file", "default_threshold",
 
 Image = Any
 """A numpy array or a Pillow image, as the module docstring describes."""
+
+Record = Dict[str, Any]
+"""One of the tool's JSON records (``orvalo --json``), as a ``dict``."""
 
 _TURNS = (0, 90, 180, 270)
 
@@ -194,44 +200,31 @@ def read(path: Union[str, os.PathLike], page: int = 0) -> np.ndarray:
     return _orvalo.read(os.fspath(path), page)[0]
 
 
-def _write_refusal(path: str, out: str) -> Optional[str]:
-    if os.path.splitext(out)[1].lower() in (".jpg", ".jpeg"):
-        return "would write a JPEG file again, losing quality; choose a lossless format"
-    if os.path.exists(out) and os.path.samefile(path, out):
-        return "its output would replace the input"
-    return None
+def _tool_records(job: tuple, decision: str, min_confidence: Optional[float],
+                  blocks: bool) -> List[Record]:
+    lines = _orvalo.correct_file(job, decision, _threshold(min_confidence), blocks, False)
+    return [json.loads(line) for line in lines]
 
 
 def correct_file(path: Union[str, os.PathLike], out: Union[str, os.PathLike], *,
-                 min_confidence: Optional[float] = None) -> list[Detection]:
-    """Corrects every page of ``path`` and writes them to ``out``.
+                 decision: str = "four-way", min_confidence: Optional[float] = None,
+                 blocks: bool = False) -> List[Record]:
+    """Corrects every page of ``path`` and writes the file to ``out``, as
+    ``orvalo -o OUT --json PATH`` does; returns the tool's records.
 
-    Pages keep their depth; the format of ``out`` follows its extension, and
-    several pages need a TIFF name. The file is written beside ``out`` and
-    renamed over it only when complete; ``out`` may not be the input, nor a
-    JPEG file (writing one again would lose quality). Returns one
-    ``Detection`` per page.
+    A kept file is copied byte for byte; a turned one in its own format is the
+    scan turned exactly at its own depth (a JPEG losslessly where it can be,
+    else with ``"lossless": false``; a PDF by its pages' rotation); another
+    format is decoded, turned and encoded as the name of ``out`` asks. ``out``
+    is written beside its final name and renamed when complete, and may not be
+    the input. ``decision`` is ``"four-way"`` or ``"engine"`` (the tool's
+    ``--decision``), ``blocks`` adds the engine's block list to the records.
+    A file that cannot be read, corrected or written raises ``OSError`` with
+    the tool's reason.
     """
-    path, out = os.fspath(path), os.fspath(out)
-    refusal = _write_refusal(path, out)
-    if refusal:
-        raise OSError(f"{out}: {refusal}")
-    pages, results, _, dpi = _corrected_pages(path, min_confidence)
-    _orvalo.write(out, pages, *dpi)
-    return results
-
-
-def _corrected_pages(path: str, min_confidence: Optional[float]):
-    first, xdpi, ydpi, count = _orvalo.read(path, 0)
-    pages, results, sizes = [], [], []
-    for index in range(count):
-        pixels = first if index == 0 else _orvalo.read(path, index)[0]
-        upright, result = correct(pixels, min_confidence=min_confidence)
-        pages.append(upright)
-        results.append(result)
-        sizes.append(pixels.shape[:2])
-    # A file's resolution is one for all its pages; a quarter turn swaps it
-    # only when every page was turned the same way.
-    if results and all(r.decided and r.turn in (90, 270) for r in results):
-        xdpi, ydpi = ydpi, xdpi
-    return pages, results, sizes, (xdpi, ydpi)
+    [job] = _orvalo.plan_files([os.fsencode(path)], os.fsencode(out), b"", b"", False)
+    records = _tool_records(job, decision, min_confidence, blocks)
+    for record in records:
+        if record["status"] == "failed":
+            raise OSError(f"{record['file']}: {record['error']}")
+    return records

@@ -1,71 +1,44 @@
 """Correct many files on a Dask cluster.
 
-``correct_files`` sends one task per file to the cluster's workers; each
-worker reads, corrects and writes its file with ``orvalo`` itself, so every
-worker's environment must have the package installed (the same version as
-the client). Outputs mirror the inputs' folder tree under ``out_dir``; each
-is written beside its final name and renamed when complete, never over an
-input. The records are described in ``orvalo``'s docstring; a file that
-fails gives records with status ``"failed"`` and the reason, and the other
-files go on.
+``correct_files`` does what ``orvalo --json -d OUT_DIR PATHS...`` does, with
+Dask's workers in place of the tool's worker processes: the outputs are
+planned once on the client as the tool plans them (the inputs' folder tree
+mirrored under ``out_dir``, never over an input), and each worker corrects,
+writes and reports whole files by the tool's own code, so every worker's
+environment must have the package installed (the same version as the client)
+and see the inputs and ``out_dir`` under the same paths. Files go to the
+workers in batches, a few per worker thread, so that a task is worth its
+round trip. The records are the tool's (see ``orvalo``'s docstring); a file
+that fails comes back as its failed record, and the others go on.
 """
 
 from __future__ import annotations
 
+import math
 import os
-from typing import Any, Dict, Iterable, List, Optional, Union
+from typing import Any, Iterable, List, Optional, Union
 
 import orvalo
+from orvalo import Record, _orvalo
 
 __all__ = ["correct_files", "local_cluster"]
 
-Record = Dict[str, Any]
+# Batches per worker thread: enough that a slow batch does not leave the
+# others idle at the end, few enough that each task carries many pages.
+_BATCHES_PER_THREAD = 4
 
 
-def _failed(path: str, error: str, page: int = 1) -> Record:
-    return {"file": path, "page": page, "status": "failed", "output": None, "turn": 0,
-            "decided": False, "confidence": 0.0, "on_side": False, "width": 0, "height": 0,
-            "elapsed_ms": 0.0, "error": error}
+def correct_batch(jobs: List[tuple], decision: str, min_confidence: Optional[float],
+                  blocks: bool) -> List[List[Record]]:
+    """Each planned file corrected in turn, and its records: the task each
+    worker runs."""
+    return [orvalo._tool_records(job, decision, min_confidence, blocks) for job in jobs]
 
 
-def _page_record(path: str, page: int, size: tuple, result: orvalo.Detection,
-                 output: str) -> Record:
-    turn = result.turn if result.decided else 0
-    return {"file": path, "page": page, "status": "turned" if turn else "kept",
-            "output": output, "turn": turn, "decided": result.decided,
-            "confidence": result.confidence, "on_side": result.on_side,
-            "width": size[1], "height": size[0], "elapsed_ms": result.elapsed_ms,
-            "error": None}
-
-
-def correct_one_file(path: str, output: str, min_confidence: Optional[float] = None
-                     ) -> List[Record]:
-    """Corrects one file into ``output``: the task each worker runs."""
-    try:
-        os.makedirs(os.path.dirname(output) or ".", exist_ok=True)
-        refusal = orvalo._write_refusal(path, output)
-        if refusal:
-            raise OSError(f"{output}: {refusal}")
-        pages, results, sizes, dpi = orvalo._corrected_pages(path, min_confidence)
-        orvalo._orvalo.write(output, pages, *dpi)
-    except (OSError, ValueError, MemoryError) as error:
-        return [_failed(path, str(error))]
-    return [_page_record(path, k + 1, size, result, output)
-            for k, (size, result) in enumerate(zip(sizes, results))]
-
-
-def output_names(paths: List[str], out_dir: str, format: Optional[str] = None) -> List[str]:
-    """Where each input goes: its path below the inputs' common folder,
-    under ``out_dir``, with the extension ``format`` when it is given."""
-    folders = [os.path.dirname(os.path.abspath(p)) for p in paths]
-    root = os.path.commonpath(folders) if folders else ""
-    names = []
-    for path in paths:
-        name = os.path.join(out_dir, os.path.relpath(os.path.abspath(path), root))
-        if format:
-            name = os.path.splitext(name)[0] + "." + format.lstrip(".")
-        names.append(name)
-    return names
+def _lost(job: tuple, reason: str) -> List[Record]:
+    # The tool's record of a file refused as a whole, with the reason the
+    # task did not come back.
+    return orvalo._tool_records(job[:4] + (reason.encode(),), "four-way", None, False)
 
 
 def local_cluster(workers: Optional[int] = None) -> Any:
@@ -89,33 +62,48 @@ def local_cluster(workers: Optional[int] = None) -> Any:
 
 def correct_files(paths: Iterable[Union[str, os.PathLike]], out_dir: Union[str, os.PathLike],
                   client: Any = None, *, format: Optional[str] = None,
-                  min_confidence: Optional[float] = None, workers: Optional[int] = None
-                  ) -> List[Record]:
-    """Corrects every file on a Dask cluster; one record per page, in input order.
+                  decision: str = "four-way", min_confidence: Optional[float] = None,
+                  blocks: bool = False, workers: Optional[int] = None) -> List[Record]:
+    """Corrects every file on a Dask cluster; the tool's records, in input order.
 
     ``client`` is a ``distributed.Client``; without one, ``local_cluster``
     starts ``workers`` processes (Dask's default count when ``None``) and
-    closes them again. ``format`` gives every output that extension (as the tool's
-    ``--format``); otherwise an output keeps its input's.
+    closes them again. ``format`` (the tool's ``--format``) gives every output
+    that extension; otherwise an output keeps its input's. ``decision``,
+    ``min_confidence`` and ``blocks`` are the tool's ``--decision``,
+    ``--min-confidence`` and ``--blocks``.
     """
     from distributed import Client
 
-    paths = [os.fspath(p) for p in paths]
-    outputs = output_names(paths, os.fspath(out_dir), format)
+    if decision not in ("four-way", "engine"):  # refused here rather than by every task
+        raise ValueError(f'orvalo: the decision is "four-way" or "engine", not "{decision}"')
+    names = [os.fsencode(p) for p in paths]
+    jobs = _orvalo.plan_files(names, b"", os.fsencode(out_dir), os.fsencode(format or ""),
+                              False)
     own = client is None
     if own:
         cluster = local_cluster(workers)
         client = Client(cluster)
     try:
-        futures = client.map(correct_one_file, paths, outputs, min_confidence=min_confidence,
+        work = [k for k, job in enumerate(jobs) if not job[4]]
+        threads = max(1, sum(client.nthreads().values()))
+        size = max(1, math.ceil(len(work) / (threads * _BATCHES_PER_THREAD)))
+        batches = [work[k:k + size] for k in range(0, len(work), size)]
+        futures = client.map(correct_batch, [[jobs[k] for k in batch] for batch in batches],
+                             decision=decision, min_confidence=min_confidence, blocks=blocks,
                              pure=False)
-        records: List[Record] = []
-        for path, future in zip(paths, futures):
+        per_file: List[List[Record]] = [[] for _ in jobs]
+        for batch, future in zip(batches, futures):
             try:
-                records.extend(future.result())
-            except Exception as error:  # a worker lost or a task that broke: still a record
-                records.append(_failed(path, f"{type(error).__name__}: {error}"))
-        return records
+                for k, records in zip(batch, future.result()):
+                    per_file[k] = records
+            except Exception as error:  # a worker lost or a task that broke: still records
+                for k in batch:
+                    per_file[k] = _lost(jobs[k], f"{type(error).__name__}: {error}")
+        for k, job in enumerate(jobs):
+            if job[4]:
+                per_file[k] = orvalo._tool_records(job, decision, min_confidence, blocks)
+        return [record for records in per_file for record in records]
     finally:
         if own:
             client.close()

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "file_records.h"
 #include "image_files.h"
 #include "orvalo_orientation.h"
 #include "page_verdicts.h"
@@ -154,6 +156,59 @@ void Write(const std::string& path, const std::vector<py::array>& pages, int32_t
   if (!ok) RaiseOsError(path + ": " + error);
 }
 
+using JobTuple = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+
+// The tool's options that the package passes on; the rest keep the tool's defaults.
+cli::Options ToolOptions(const std::string& decision, double min_confidence, bool blocks,
+                         bool engine_page) {
+  cli::Options options;
+  if (decision == "engine") {
+    options.decision = cli::Decision::kEngine;
+  } else if (decision != "four-way") {
+    throw py::value_error("orvalo: the decision is \"four-way\" or \"engine\", not \"" +
+                          decision + "\"");
+  }
+  options.min_confidence = min_confidence;
+  options.blocks = blocks;
+  options.engine_page = engine_page;
+  return options;
+}
+
+// Names stay bytes on the way through Python, whatever their encoding.
+py::list PlanFileJobs(const std::vector<std::string>& paths, const std::string& output,
+                      const std::string& output_dir, const std::string& format, bool engine_page) {
+  cli::Options options;
+  options.inputs = paths;
+  options.output = output;
+  options.output_dir = output_dir;
+  options.format = format;
+  options.engine_page = engine_page;
+  std::vector<FileJob> jobs;
+  std::string error;
+  bool ok = false;
+  {
+    py::gil_scoped_release release;
+    ok = PlanFiles(options, jobs, error);
+  }
+  if (!ok) RaiseOsError(error);
+  py::list tuples;
+  for (const FileJob& job : jobs) {
+    tuples.append(py::make_tuple(py::bytes(job.input), py::bytes(job.source),
+                                 py::bytes(job.output), py::bytes(job.format),
+                                 py::bytes(job.refusal)));
+  }
+  return tuples;
+}
+
+std::vector<std::string> CorrectPlannedFile(const JobTuple& job, const std::string& decision,
+                                     double min_confidence, bool blocks, bool engine_page) {
+  const cli::Options options = ToolOptions(decision, min_confidence, blocks, engine_page);
+  const FileJob file{std::get<0>(job), std::get<1>(job), std::get<2>(job), std::get<3>(job),
+                     std::get<4>(job)};
+  py::gil_scoped_release release;
+  return CorrectFileRecords(file, options);
+}
+
 }  // namespace
 }  // namespace orvalo::python
 
@@ -170,6 +225,13 @@ PYBIND11_MODULE(_orvalo, module) {
              "(pixels, xdpi, ydpi, page_count) of a page of a file.");
   module.def("write", &op::Write, py::arg("path"), py::arg("pages"), py::arg("xdpi"),
              py::arg("ydpi"), "Writes page arrays to a file.");
+  module.def("plan_files", &op::PlanFileJobs, py::arg("paths"), py::arg("output"),
+             py::arg("output_dir"), py::arg("format"), py::arg("engine_page"),
+             "The tool's plan of inputs and outputs: (input, source, output, format, refusal) "
+             "per input.");
+  module.def("correct_file", &op::CorrectPlannedFile, py::arg("job"), py::arg("decision"),
+             py::arg("min_confidence"), py::arg("blocks"), py::arg("engine_page"),
+             "Corrects and writes a planned file by the tool's rules; its JSON records.");
   module.def("default_threshold", &orvalo_orientation_default_threshold,
              "The confidence at or above which a turn is decided.");
 }
