@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVALO_FUZZ=ON -DORVALO_BUILD_TESTS=OFF -DORVALO_BUILD_VIEWER=OFF -DORVALO_BUILD_BENCH=OFF \
-  -DORVALO_BUILD_TOOLS=OFF -DORVALO_BUILD_PYTHON=OFF >/dev/null
+  -DORVALO_FUZZ=ON >/dev/null
 targets=$(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -name '*_fuzzer' -printf '%f\n' | sort)
 # shellcheck disable=SC2086
 cmake --build build/fuzz --target $targets

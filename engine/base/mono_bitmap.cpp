@@ -54,7 +54,7 @@ int32_t CreateMonoBitmap(int32_t height, int32_t width, int32_t stride, int32_t 
     record->bottom_up = 0;
     record->row0 = buffer;
   }
-  return 0;
+  return STATUS_OK;
 }
 
 void ReleaseMonoBitmap(MonoBitmap* record) {
@@ -130,7 +130,7 @@ int32_t CopyBitmapRect(const MonoBitmap* source, MonoBitmap* destination, int32_
       to[k] = static_cast<uint8_t>((high << s) | (low >> (8 - s)));
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 }  // namespace orvalo

@@ -25,7 +25,7 @@ inline const uint8_t* RowAt(const MonoBitmap& bitmap, int32_t y) {
   return bitmap.row0 + static_cast<int64_t>(y) * bitmap.stride;
 }
 
-// Status 0, or 1 when the buffer cannot be had (the record is then all zero).
+// STATUS_OK, or STATUS_NO_MEMORY when the buffer cannot be had (the record is then all zero).
 // Every pixel of the new buffer is background. A size whose byte count does
 // not fit 32 bits counts as memory that cannot be had.
 int32_t CreateMonoBitmap(int32_t height, int32_t width, int32_t stride, int32_t polarity,

@@ -77,7 +77,7 @@ int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_
       for (int32_t c = 0; c < columns; ++c, out += transposed->stride) StorePixelWord(out, tile[c]);
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 }  // namespace orvalo

@@ -19,7 +19,7 @@ struct TransposedBits {
   const uint8_t* Row(int32_t x) const { return bytes.get() + x * stride; }
 };
 
-// Status 0, or 1 when memory runs out or the copy's byte count does not fit
+// STATUS_OK, or STATUS_NO_MEMORY when memory runs out or the copy's byte count does not fit
 // 32 bits (the record is then empty).
 int32_t TransposeBits(const uint8_t* row0, int32_t stride, int32_t width, int32_t height,
                       TransposedBits* transposed);

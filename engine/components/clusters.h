@@ -16,7 +16,7 @@ struct ClusterBox {
   int32_t bottom;
 };
 
-// Status 0, or 1 when memory runs out.
+// STATUS_OK, or STATUS_NO_MEMORY when memory runs out.
 int32_t SplitLineIntoClusters(LineGroup* line, ComponentList* components, int32_t line_index,
                               const LinkEntry* link_table);
 

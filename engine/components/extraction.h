@@ -77,9 +77,10 @@ struct LineList {
 // little ink the page holds.
 constexpr int32_t PAGE_SIDE_LIMIT = 1 << 20;
 
-// Status 0; 1 memory, or a page beyond PAGE_SIDE_LIMIT or PAGE_RUN_LIMIT;
-// 2 memory while numbering labels; 3 a record is
-// missing (nothing is written); 4 nothing to group: no ink, or no component
+// STATUS_OK; STATUS_NO_MEMORY, also for a page beyond PAGE_SIDE_LIMIT or
+// PAGE_RUN_LIMIT; STATUS_LABEL_NUMBERING when memory runs out numbering labels;
+// STATUS_MISSING when a record is missing (nothing is written); STATUS_NOTHING
+// when there is nothing to group: no ink, or no component
 // larger than max(min_size, 2). When the scanning stage fails all three
 // outputs are empty; when line building fails only `lines` is.
 int32_t ExtractComponents(const MonoBitmap* page, LineList* lines, int32_t min_size,

@@ -9,8 +9,9 @@ namespace orvalo {
 
 // Builds the page's run table from the scan's geometry, labels its
 // 8-connected components and hands the table back in the scan (when its
-// options keep runs). Status 0; 1 memory; 2 memory in the final numbering;
-// 3 the scan or the page's pixels are missing; 4 no ink at all. On failure
+// options keep runs). STATUS_OK; STATUS_NO_MEMORY; STATUS_LABEL_NUMBERING
+// when memory runs out in the final numbering; STATUS_MISSING when the scan
+// or the page's pixels are missing; STATUS_NOTHING for no ink. On failure
 // the scan holds no run table and the component list is empty.
 int32_t LabelComponents(PageScan* scan, ComponentList* components);
 

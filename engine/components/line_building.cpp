@@ -112,7 +112,7 @@ int32_t NumberChains(const LinkTable& table, int32_t* labels) {
 }
 
 // Allocates `count` groups whose members arrays hold member_count entries as
-// counted into `sizes`. Status 0 or 1.
+// counted into `sizes`. STATUS_OK or STATUS_NO_MEMORY.
 int32_t AllocateGroups(int32_t count, const int32_t* sizes, LineGroupList* groups) {
   groups->items = AllocateArray<LineGroup>(count);
   if (groups->items == nullptr) return STATUS_NO_MEMORY;
@@ -134,7 +134,8 @@ int32_t BuildChains(const LinkTable& table, const ComponentList& components,
   ScratchArray<int32_t> sizes = AllocateScratch<int32_t>(chain_count);
   if (!sizes) return STATUS_NO_MEMORY;
   for (int32_t i = 0; i < table.count; ++i) ++sizes[chain_of[i]];
-  if (AllocateGroups(chain_count, sizes.get(), chains) != STATUS_OK) return STATUS_NO_MEMORY;
+  const int32_t status = AllocateGroups(chain_count, sizes.get(), chains);
+  if (status != STATUS_OK) return status;
   for (int32_t i = 0; i < table.count; ++i) {
     LineGroup& chain = chains->items[chain_of[i]];
     chain.members[chain.fill++] = i;
@@ -148,7 +149,7 @@ int32_t BuildChains(const LinkTable& table, const ComponentList& components,
 // numbered by their lowest chain. -1 when memory runs out.
 int32_t NumberLines(const LineGroupList& chains, int32_t* labels) {
   for (int32_t i = 0; i < chains.count; ++i) labels[i] = i;
-  if (JoinOverlappingChains(chains.items, chains.count, labels) != 0) return -1;
+  if (JoinOverlappingChains(chains.items, chains.count, labels) != STATUS_OK) return -1;
   return NumberLabelClasses(labels, chains.count);
 }
 
@@ -159,7 +160,8 @@ int32_t BuildLines(const LineGroupList& chains, const int32_t* line_of, int32_t 
   ScratchArray<int32_t> sizes = AllocateScratch<int32_t>(line_count);
   if (!sizes) return STATUS_NO_MEMORY;
   for (int32_t c = 0; c < chains.count; ++c) sizes[line_of[c]] += chains.items[c].member_count;
-  if (AllocateGroups(line_count, sizes.get(), lines) != STATUS_OK) return STATUS_NO_MEMORY;
+  const int32_t status = AllocateGroups(line_count, sizes.get(), lines);
+  if (status != STATUS_OK) return status;
   for (int32_t c = 0; c < chains.count; ++c) {
     const LineGroup& chain = chains.items[c];
     LineGroup& line = lines->items[line_of[c]];
@@ -176,10 +178,9 @@ int32_t GroupLines(const ComponentList& components, LineWork* work) {
   if (!chain_of) return STATUS_NO_MEMORY;
   const int32_t chain_count = NumberChains(work->links, chain_of.get());
   if (chain_count < 0) return STATUS_NO_MEMORY;
-  if (BuildChains(work->links, components, chain_of.get(), chain_count, &work->chains) !=
-      STATUS_OK) {
-    return STATUS_NO_MEMORY;
-  }
+  const int32_t status =
+      BuildChains(work->links, components, chain_of.get(), chain_count, &work->chains);
+  if (status != STATUS_OK) return status;
   ScratchArray<int32_t> line_of = AllocateScratch<int32_t>(chain_count);
   if (!line_of) return STATUS_NO_MEMORY;
   const int32_t line_count = NumberLines(work->chains, line_of.get());
@@ -207,7 +208,7 @@ LineCluster MakeLineCluster(const ClusterBox& box) {
                      nullptr};
 }
 
-// Hands the lines out as TextLine records. Status 0 or 1 (`out` then empty).
+// Hands the lines out as TextLine records. STATUS_OK or STATUS_NO_MEMORY (`out` then empty).
 int32_t ExportLines(const LineGroupList& lines, LineList* out) {
   out->items = AllocateArray<TextLine>(lines.count);
   if (out->items == nullptr) return STATUS_NO_MEMORY;
@@ -335,13 +336,12 @@ int32_t BuildTextLines(const PageScan* scan, ComponentList* components, int32_t 
   const int32_t linked = BuildLinkTable(*scan, *components, min_size, &work.links);
   if (linked != STATUS_OK) return linked;
   ChooseNeighbours(&work.links, *components);
-  if (GroupLines(*components, &work) != STATUS_OK) return STATUS_NO_MEMORY;
+  int32_t status = GroupLines(*components, &work);
+  if (status != STATUS_OK) return status;
 
   for (int32_t l = 0; l < work.lines.count; ++l) {
-    if (SplitLineIntoClusters(&work.lines.items[l], components, l, work.links.entries) !=
-        STATUS_OK) {
-      return STATUS_NO_MEMORY;
-    }
+    status = SplitLineIntoClusters(&work.lines.items[l], components, l, work.links.entries);
+    if (status != STATUS_OK) return status;
   }
   ScratchArray<int32_t> first_serial = AllocateScratch<int32_t>(work.lines.count);
   if (!first_serial) return STATUS_NO_MEMORY;

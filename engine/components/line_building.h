@@ -38,14 +38,14 @@ struct LinkTable {
   int32_t* entry_of;   // owned; one per component, -1 for a component that is not big
 };
 
-// Status 0; 1 memory; 4 no big component.
+// STATUS_OK; STATUS_NO_MEMORY; STATUS_NOTHING when no component is big.
 int32_t BuildTextLines(const PageScan* scan, ComponentList* components, int32_t min_size,
                        LineList* lines);
 
 // The first steps of line building, open to tests. BuildLinkTable makes an
 // entry for every component wider or higher than `min_size`, holding the
-// component's follower on each of its rows; status 0, 1 memory, or 4 (and
-// nothing built) when no component is big. ChooseNeighbours then gives every
+// component's follower on each of its rows; STATUS_OK, STATUS_NO_MEMORY, or
+// STATUS_NOTHING (and nothing built) when no component is big. ChooseNeighbours then gives every
 // entry its right-hand neighbour.
 int32_t BuildLinkTable(const PageScan& scan, const ComponentList& components, int32_t min_size,
                        LinkTable* table);
@@ -53,7 +53,7 @@ void ChooseNeighbours(LinkTable* table, const ComponentList& components);
 void FreeLinkTable(LinkTable* table);
 
 // Joins the label sets of every two of the `count` chains that share more
-// than 650 thousandths of the taller one's rows. Status 0, or 1 when memory
+// than 650 thousandths of the taller one's rows. STATUS_OK, or STATUS_NO_MEMORY when memory
 // runs out.
 int32_t JoinOverlappingChains(const LineGroup* chains, int32_t count, int32_t* labels);
 

@@ -66,7 +66,7 @@ int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t pol
     runs_seen += m;
   }
   *total = static_cast<int32_t>(runs_seen);
-  return 0;
+  return STATUS_OK;
 }
 
 void FreeRunTable(RunTable* table) {

@@ -30,8 +30,8 @@ struct RunTable {
 // run); below it, memory and work grow with the runs.
 constexpr int64_t PAGE_RUN_LIMIT = int64_t{1} << 25;
 
-// Status 0, 1 when memory runs out or the bitmap holds more than
-// PAGE_RUN_LIMIT runs (the table is then empty), 3 when the table or the
+// STATUS_OK, STATUS_NO_MEMORY when memory runs out or the bitmap holds more
+// than PAGE_RUN_LIMIT runs (the table is then empty), STATUS_MISSING when the table or the
 // bitmap is missing. `total` receives the number of runs.
 int32_t BuildRunTable(int32_t height, int32_t width, int32_t stride, int32_t polarity,
                       const uint8_t* row0, RunTable* table, int32_t* total);

@@ -50,7 +50,7 @@ int32_t ProfileRatio(const MonoBitmap* block, double* ratio) {
   if (c != 0) *ratio = r / c;
   ReleaseMemory(row_profile);
   ReleaseMemory(column_profile);
-  return 0;
+  return STATUS_OK;
 }
 
 // Each row's ink runs come from its transition list, made into one scratch
@@ -76,7 +76,7 @@ int32_t ProjectionProfiles(const MonoBitmap* block, int32_t** row_profile,
   for (int32_t x = 1; x < block->width; ++x) columns[x] += columns[x - 1];
   *row_profile = rows.release();
   *column_profile = columns.release();
-  return 0;
+  return STATUS_OK;
 }
 
 double ProfileRoughness(const int32_t* values, int32_t count) {

@@ -17,7 +17,7 @@ constexpr int32_t ORIENT_PORTRAIT = 2;
 constexpr double LANDSCAPE_RATIO_BELOW = 0.99;
 constexpr double PORTRAIT_RATIO_ABOVE = 1.0;
 
-// Status 0, or 1 when memory runs out (the verdict is then ORIENT_UNDECIDED).
+// STATUS_OK, or STATUS_NO_MEMORY when memory runs out (the verdict is then ORIENT_UNDECIDED).
 int32_t TestBlockOrientation(const MonoBitmap* page, int32_t left, int32_t top, int32_t width,
                              int32_t height, int32_t* verdict);
 int32_t BlockVerdict(const MonoBitmap* block, int32_t* verdict);

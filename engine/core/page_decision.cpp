@@ -43,13 +43,15 @@ int32_t TurnOrCopyPage(const MonoBitmap* page, bool landscape, MonoBitmap* resul
   const int32_t status =
       CreateMonoBitmap(new_height, new_width, static_cast<int32_t>(stride), page->polarity, result);
   if (status != STATUS_OK) return status;
-  if (RotateMonoBitmap(page->height, page->width, page->stride, page->row0, result->height,
+  const int32_t rotated =
+      RotateMonoBitmap(page->height, page->width, page->stride, page->row0, result->height,
                        result->width, result->stride, result->row0, LANDSCAPE_ANGLE,
-                       1 - result->polarity) != STATUS_OK) {
+                       1 - result->polarity);
+  if (rotated != STATUS_OK) {
     ReleaseMonoBitmap(result);
-    return STATUS_NO_MEMORY;
+    return rotated;
   }
-  return 0;
+  return STATUS_OK;
 }
 
 int32_t CorrectPageOrientation(const MonoBitmap* page, MonoBitmap* result,

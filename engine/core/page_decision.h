@@ -22,7 +22,7 @@ struct PageRunDetails {
 };
 
 // Segments the page, votes and turns or copies it into the empty result
-// record. Status 0 or 1 (memory); on failure the result record is left empty
+// record. STATUS_OK or STATUS_NO_MEMORY (memory); on failure the result record is left empty
 // and so is the details' block list. `details` may be null.
 int32_t CorrectPageOrientation(const MonoBitmap* page, MonoBitmap* result,
                                PageRunDetails* details);

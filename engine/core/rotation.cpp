@@ -292,7 +292,7 @@ int32_t RotateMonoBitmap(int32_t source_height, int32_t source_width, int32_t so
       FillRun(destination_row0, destination_stride, list[1 + 2 * j], list[2 + 2 * j], y, ink_value);
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 }  // namespace orvalo

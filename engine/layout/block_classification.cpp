@@ -122,7 +122,7 @@ struct DirectionSums {
 };
 
 // The first pass: counts, pixel totals and the sums for the centres.
-// Status 0, or 1 when memory runs out.
+// STATUS_OK, or STATUS_NO_MEMORY when memory runs out.
 int32_t CountRuns(LineLists* lists, DirectionSums* sums) {
   return lists->ForEach([&](int32_t k, const int32_t* list, int32_t n) {
     sums->runs += VisitRuns(list, n, [&](int32_t s, int32_t e, bool ink) {
@@ -138,7 +138,7 @@ int32_t CountRuns(LineLists* lists, DirectionSums* sums) {
 
 // The second pass, once the means and centres are known. The deviations of
 // lines, and those of positions into `positions` (paper, ink), only when
-// `positions` is given. Status 0, or 1 when memory runs out.
+// `positions` is given. STATUS_OK, or STATUS_NO_MEMORY when memory runs out.
 int32_t SpreadRuns(LineLists* lists, const std::array<DeviationSum*, 2>* positions,
                    DirectionSums* sums) {
   const std::array<double, 2> mean = {sums->paper.Mean(), sums->ink.Mean()};
@@ -190,29 +190,33 @@ void FillFeatures(const DirectionSums& rows, const DirectionSums& columns, doubl
 // counts and once, with the means and centres known, for the spreads.
 int32_t MeasureRows(const MonoBitmap& bitmap, DirectionSums* rows) {
   LineLists lists(bitmap.row0, bitmap.stride, bitmap.height, bitmap.width, bitmap.polarity);
-  if (lists.Start() != STATUS_OK || CountRuns(&lists, rows) != STATUS_OK) return STATUS_NO_MEMORY;
+  int32_t status = lists.Start();
+  if (status == STATUS_OK) status = CountRuns(&lists, rows);
+  if (status != STATUS_OK) return status;
   DeviationSum paper_positions(rows->paper.PositionCentre(), bitmap.width);
   DeviationSum ink_positions(rows->ink.PositionCentre(), bitmap.width);
-  if (paper_positions.Start() != STATUS_OK || ink_positions.Start() != STATUS_OK)
-    return STATUS_NO_MEMORY;
+  status = paper_positions.Start();
+  if (status == STATUS_OK) status = ink_positions.Start();
+  if (status != STATUS_OK) return status;
   const std::array<DeviationSum*, 2> positions = {&paper_positions, &ink_positions};
-  if (SpreadRuns(&lists, &positions, rows) != STATUS_OK) return STATUS_NO_MEMORY;
+  status = SpreadRuns(&lists, &positions, rows);
+  if (status != STATUS_OK) return status;
   rows->paper.position_dev = paper_positions.Value();
   rows->ink.position_dev = ink_positions.Value();
-  return 0;
+  return STATUS_OK;
 }
 
 // Columns are read as the rows of the block's transposed bits.
 int32_t MeasureColumns(const MonoBitmap& bitmap, DirectionSums* columns) {
   TransposedBits transposed;
-  if (TransposeBits(bitmap.row0, bitmap.stride, bitmap.width, bitmap.height, &transposed) !=
-      STATUS_OK) {
-    return STATUS_NO_MEMORY;
-  }
+  int32_t status =
+      TransposeBits(bitmap.row0, bitmap.stride, bitmap.width, bitmap.height, &transposed);
+  if (status != STATUS_OK) return status;
   LineLists lists(transposed.bytes.get(), transposed.stride, bitmap.width, bitmap.height,
                   bitmap.polarity);
-  if (lists.Start() != STATUS_OK || CountRuns(&lists, columns) != STATUS_OK)
-    return STATUS_NO_MEMORY;
+  status = lists.Start();
+  if (status == STATUS_OK) status = CountRuns(&lists, columns);
+  if (status != STATUS_OK) return status;
   return SpreadRuns(&lists, nullptr, columns);
 }
 
@@ -222,10 +226,11 @@ int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features) {
   *features = BlockFeatures{};
   DirectionSums rows;
   DirectionSums columns;
-  if (MeasureRows(*bitmap, &rows) != STATUS_OK || MeasureColumns(*bitmap, &columns) != STATUS_OK)
-    return STATUS_NO_MEMORY;
+  int32_t status = MeasureRows(*bitmap, &rows);
+  if (status == STATUS_OK) status = MeasureColumns(*bitmap, &columns);
+  if (status != STATUS_OK) return status;
   FillFeatures(rows, columns, bitmap->height, bitmap->width, features);
-  return 0;
+  return STATUS_OK;
 }
 
 uint32_t BlockRulesHeld(const BlockFeatures& features) {

@@ -34,7 +34,7 @@ struct BlockFeatures {
   double col_runs_dev;
 };
 
-// Status 0, or 1 when memory runs out. The bitmap needs at least one row and
+// STATUS_OK, or STATUS_NO_MEMORY when memory runs out. The bitmap needs at least one row and
 // one column; any polarity.
 int32_t MeasureBlock(const MonoBitmap* bitmap, BlockFeatures* features);
 // The rejection rules 1 to 7 that hold, rule r as bit r - 1.

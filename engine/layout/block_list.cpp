@@ -37,7 +37,7 @@ int32_t CreateBlockBitmaps(const RegionList& regions, MonoBitmap* bitmaps) {
       return STATUS_NO_MEMORY;
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 // The region holding the cluster of a component, or -1.
@@ -61,13 +61,13 @@ void PaintRun(const Region& region, MonoBitmap* bitmap, int32_t y, int32_t start
 }
 
 // Fills each block's bitmap and classifies it, releasing the bitmap; blocks
-// are the regions' blocks, in region order. Status 0 or 1.
+// are the regions' blocks, in region order. STATUS_OK or STATUS_NO_MEMORY.
 int32_t ClassifyRegionBlocks(const RunTable& runs, const ComponentList& components,
                              const LineList& lines, const RegionList& regions, PageBlock* blocks) {
   ScratchArray<MonoBitmap> bitmaps = AllocateScratch<MonoBitmap>(regions.count);
-  if (!bitmaps || PaintBlockBitmaps(runs, components, lines, regions, bitmaps.get()) != STATUS_OK)
-    return STATUS_NO_MEMORY;
-  int32_t status = 0;
+  if (!bitmaps) return STATUS_NO_MEMORY;
+  int32_t status = PaintBlockBitmaps(runs, components, lines, regions, bitmaps.get());
+  if (status != STATUS_OK) return status;
   for (int32_t k = 0; k < regions.count && status == STATUS_OK; ++k) {
     BlockFeatures features{};
     status = MeasureBlock(&bitmaps[k], &features);
@@ -91,7 +91,8 @@ int32_t PaintBlockBitmaps(const RunTable& runs, const ComponentList& components,
   for (int32_t c = 0; c < components.count; ++c) {
     region_of[c] = ComponentRegion(components, lines, regions, c);
   }
-  if (CreateBlockBitmaps(regions, bitmaps) != STATUS_OK) return STATUS_NO_MEMORY;
+  const int32_t status = CreateBlockBitmaps(regions, bitmaps);
+  if (status != STATUS_OK) return status;
   for (int32_t y = 0; y < runs.row_count; ++y) {
     const RowRuns& row = runs.rows[y];
     for (int32_t j = 0; j < row.run_count; ++j) {
@@ -101,7 +102,7 @@ int32_t PaintBlockBitmaps(const RunTable& runs, const ComponentList& components,
       if (k >= 0) PaintRun(regions.items[k], &bitmaps[k], y, run.start, run.end);
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 int32_t CollectTallClusters(const LineList& lines, PageBlock* blocks) {
@@ -126,7 +127,7 @@ int32_t BuildBlockList(const RunTable& runs, const ComponentList& components, co
   *blocks = PageBlockList{};
   const int32_t tall = CollectTallClusters(lines, nullptr);
   const int64_t total = static_cast<int64_t>(tall) + regions.count;
-  if (total == 0) return 0;
+  if (total == 0) return STATUS_OK;
   PageBlock* items = total <= INT32_MAX ? AllocateArray<PageBlock>(total) : nullptr;
   if (items == nullptr) return STATUS_NO_MEMORY;
   PageBlock* region_blocks = items + tall;
@@ -135,13 +136,14 @@ int32_t BuildBlockList(const RunTable& runs, const ComponentList& components, co
     region_blocks[k] = PageBlock{region.left, region.top, region.right,    region.bottom,
                                  0,           nullptr,    BLOCK_KIND_OTHER};
   }
-  if (ClassifyRegionBlocks(runs, components, lines, regions, region_blocks) != STATUS_OK) {
+  const int32_t status = ClassifyRegionBlocks(runs, components, lines, regions, region_blocks);
+  if (status != STATUS_OK) {
     ReleaseMemory(items);
-    return STATUS_NO_MEMORY;
+    return status;
   }
   CollectTallClusters(lines, items);
   *blocks = PageBlockList{static_cast<int32_t>(total), items};
-  return 0;
+  return STATUS_OK;
 }
 
 }  // namespace orvalo

@@ -18,7 +18,7 @@ int64_t BlockBitmapStride(int32_t width);
 
 // One bitmap per region (polarity 1), of the region's size, holding exactly
 // the ink of the components whose clusters are linked to that region.
-// `bitmaps` has room for regions.count records. Status 0, or 1 when memory
+// `bitmaps` has room for regions.count records. STATUS_OK, or STATUS_NO_MEMORY when memory
 // runs out (every bitmap is then released).
 int32_t PaintBlockBitmaps(const RunTable& runs, const ComponentList& components,
                           const LineList& lines, const RegionList& regions, MonoBitmap* bitmaps);
@@ -28,7 +28,7 @@ int32_t PaintBlockBitmaps(const RunTable& runs, const ComponentList& components,
 int32_t CollectTallClusters(const LineList& lines, PageBlock* blocks);
 
 // The tall clusters' blocks followed by the classified blocks of the regions.
-// Status 0, or 1 when memory runs out (the list is then empty).
+// STATUS_OK, or STATUS_NO_MEMORY when memory runs out (the list is then empty).
 int32_t BuildBlockList(const RunTable& runs, const ComponentList& components, const LineList& lines,
                        const RegionList& regions, PageBlockList* blocks);
 

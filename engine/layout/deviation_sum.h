@@ -12,7 +12,7 @@ class DeviationSum {
  public:
   // Positions x run from 0 to width - 1.
   DeviationSum(double centre, int32_t width) : centre_(centre), width_(width) {}
-  // Status 0, or 1 when memory runs out.
+  // STATUS_OK, or STATUS_NO_MEMORY when memory runs out.
   int32_t Start();
   // Adds |x - centre| for x = start .. end - 1, in that order, to the sum.
   void AddRun(int32_t start, int32_t end) {

@@ -43,9 +43,9 @@ int32_t LineLists::MakeRoom() {
   const int64_t needed = kept_size_ + line_capacity_;
   if (needed > kKeptValuesAtMost) {
     keeping_ = false;
-    return 0;
+    return STATUS_OK;
   }
-  if (needed <= kept_capacity_) return 0;
+  if (needed <= kept_capacity_) return STATUS_OK;
   const int64_t capacity = std::min(
       kKeptValuesAtMost, std::max({needed, 2 * kept_capacity_, kFirstValuesPerLine * count_}));
   ScratchArray<int32_t> store = AllocateScratch<int32_t>(capacity);
@@ -55,16 +55,19 @@ int32_t LineLists::MakeRoom() {
   }
   kept_ = std::move(store);
   kept_capacity_ = capacity;
-  return 0;
+  return STATUS_OK;
 }
 
 int32_t LineLists::Next(int32_t k, const int32_t** list, int32_t* n) {
   if (all_kept_) {
     *list = kept_.get() + starts_[k];
     *n = static_cast<int32_t>(starts_[k + 1] - starts_[k]);
-    return 0;
+    return STATUS_OK;
   }
-  if (keeping_ && MakeRoom() != STATUS_OK) return STATUS_NO_MEMORY;
+  if (keeping_) {
+    const int32_t status = MakeRoom();
+    if (status != STATUS_OK) return status;
+  }
   int32_t* into = keeping_ ? kept_.get() + kept_size_ : scratch_.get();
   *n = RowTransitions(first_ + k * stride_, length_, polarity_, into);
   *list = into;
@@ -73,7 +76,7 @@ int32_t LineLists::Next(int32_t k, const int32_t** list, int32_t* n) {
     kept_size_ += *n;
     starts_[k + 1] = kept_size_;
   }
-  return 0;
+  return STATUS_OK;
 }
 
 }  // namespace orvalo

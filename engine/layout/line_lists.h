@@ -17,22 +17,23 @@ class LineLists {
  public:
   // `count` lines of `length` pixels, line k starting at first + k * stride.
   LineLists(const uint8_t* first, int64_t stride, int32_t count, int32_t length, int32_t polarity);
-  // Status 0, or 1 when memory runs out.
+  // STATUS_OK, or STATUS_NO_MEMORY when memory runs out.
   int32_t Start();
   int32_t Count() const { return count_; }
 
-  // Calls visit(k, list, n) for every line k in order. Status 0, or 1 when
+  // Calls visit(k, list, n) for every line k in order. STATUS_OK, or STATUS_NO_MEMORY when
   // memory for keeping the lists runs out.
   template <typename Visit>
   int32_t ForEach(Visit visit) {
     for (int32_t k = 0; k < count_; ++k) {
       const int32_t* list = nullptr;
       int32_t n = 0;
-      if (Next(k, &list, &n) != STATUS_OK) return STATUS_NO_MEMORY;
+      const int32_t status = Next(k, &list, &n);
+      if (status != STATUS_OK) return status;
       visit(k, list, n);
     }
     all_kept_ = keeping_;
-    return 0;
+    return STATUS_OK;
   }
 
  private:

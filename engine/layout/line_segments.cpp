@@ -51,14 +51,14 @@ int32_t ClusterGap(const LineCluster& left, const LineCluster& right) {
 }
 
 // The mode of the histogram of values[0 .. count), all in 0 .. largest, over
-// largest + 1 counters. Status 0 or 1.
+// largest + 1 counters. STATUS_OK or STATUS_NO_MEMORY.
 int32_t ValueMode(const int32_t* values, int32_t count, int32_t largest, int32_t radius,
                   int32_t* mode) {
   ScratchArray<int32_t> histogram = AllocateScratch<int32_t>(static_cast<int64_t>(largest) + 1);
   if (!histogram) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < count; ++k) ++histogram[values[k]];
   *mode = HistogramMode(histogram.get(), largest + 1, radius);
-  return 0;
+  return STATUS_OK;
 }
 
 int32_t ThresholdFromModes(int32_t gap_mode, int32_t height_mode) {
@@ -70,18 +70,18 @@ int32_t ThresholdFromModes(int32_t gap_mode, int32_t height_mode) {
 }
 
 // The gap above which a line is cut, from the gaps and heights of its n
-// clusters of size class 1. Status 0 or 1.
+// clusters of size class 1. STATUS_OK or STATUS_NO_MEMORY.
 int32_t SplitThreshold(const int32_t* gaps, const int32_t* heights, int32_t n, int32_t* threshold) {
   const int32_t max_gap = n > 1 ? *std::max_element(gaps, gaps + n - 1) : 0;
   const int32_t max_height = *std::max_element(heights, heights + n);
   int32_t gap_mode = 0;
   int32_t height_mode = 0;
-  if (ValueMode(gaps, n - 1, max_gap, (max_gap + 1) / kGapRadiusDivisor, &gap_mode) != STATUS_OK ||
-      ValueMode(heights, n, max_height, (max_height + 1) / 2 + 1, &height_mode) != STATUS_OK) {
-    return STATUS_NO_MEMORY;
-  }
+  int32_t status = ValueMode(gaps, n - 1, max_gap, (max_gap + 1) / kGapRadiusDivisor, &gap_mode);
+  if (status == STATUS_OK)
+    status = ValueMode(heights, n, max_height, (max_height + 1) / 2 + 1, &height_mode);
+  if (status != STATUS_OK) return status;
   *threshold = ThresholdFromModes(gap_mode, height_mode);
-  return 0;
+  return STATUS_OK;
 }
 
 // Heights of the line's clusters of size class 1, and the gaps between
@@ -188,34 +188,36 @@ int32_t SplitLine(TextLine* line, RegionList* segments) {
   ScratchArray<int32_t> heights = AllocateScratch<int32_t>(line->cluster_count);
   if (!gaps || !heights) return STATUS_NO_MEMORY;
   const int32_t n = MeasureClusters(*line, gaps.get(), heights.get());
-  if (n == 0) return 0;
+  if (n == 0) return STATUS_OK;
   int32_t threshold = 0;
-  if (SplitThreshold(gaps.get(), heights.get(), n, &threshold) != STATUS_OK)
-    return STATUS_NO_MEMORY;
+  int32_t status = SplitThreshold(gaps.get(), heights.get(), n, &threshold);
+  if (status != STATUS_OK) return status;
   const int32_t cuts = static_cast<int32_t>(std::count_if(
       gaps.get(), gaps.get() + n - 1, [threshold](int32_t gap) { return gap > threshold; }));
-  if (CreateRegionList(cuts + 1, segments) != STATUS_OK) return STATUS_NO_MEMORY;
+  status = CreateRegionList(cuts + 1, segments);
+  if (status != STATUS_OK) return status;
   FillSegments(line, gaps.get(), threshold, segments);
-  return 0;
+  return STATUS_OK;
 }
 
 int32_t SplitLines(LineList* lines, SegmentTable* table) {
   *table = SegmentTable{};
   int32_t count = 0;
   for (int32_t l = 0; l < lines->count; ++l) count += LineTakesPart(lines->items[l]) ? 1 : 0;
-  if (count == 0) return 0;
+  if (count == 0) return STATUS_OK;
   table->items = AllocateArray<RegionList>(count);
   if (table->items == nullptr) return STATUS_NO_MEMORY;
   table->count = count;
   int32_t entry = 0;
   for (int32_t l = 0; l < lines->count; ++l) {
     if (!LineTakesPart(lines->items[l])) continue;
-    if (SplitLine(&lines->items[l], &table->items[entry++]) != STATUS_OK) {
+    const int32_t status = SplitLine(&lines->items[l], &table->items[entry++]);
+    if (status != STATUS_OK) {
       FreeSegmentTable(table);
-      return STATUS_NO_MEMORY;
+      return status;
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 bool SegmentsTouch(const Region& a, const Region& b) {
@@ -271,7 +273,7 @@ int32_t JoinTouchingSegments(const SegmentTable& table, int32_t total, int32_t* 
       }
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 namespace {
@@ -280,7 +282,8 @@ namespace {
 // links of each line's clusters moved from the line's table entry.
 int32_t BuildJoinedRegions(const SegmentTable& table, const int32_t* offsets, const int32_t* labels,
                            int32_t set_count, LineList* lines, RegionList* regions) {
-  if (CreateRegionList(set_count, regions) != STATUS_OK) return STATUS_NO_MEMORY;
+  const int32_t status = CreateRegionList(set_count, regions);
+  if (status != STATUS_OK) return status;
   for (int32_t e = 0; e < table.count; ++e) {
     AddRegionsToSets(table.items[e].items, table.items[e].count, labels + offsets[e], regions);
   }
@@ -292,14 +295,14 @@ int32_t BuildJoinedRegions(const SegmentTable& table, const int32_t* offsets, co
     MoveLineLinks(&lines->items[l], entry.items, entry.count, labels + offsets[e], regions->items);
     ++e;
   }
-  return 0;
+  return STATUS_OK;
 }
 
 }  // namespace
 
 int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* regions) {
   *regions = RegionList{};
-  if (table->count == 0) return 0;
+  if (table->count == 0) return STATUS_OK;
   ScratchArray<int32_t> offsets = AllocateScratch<int32_t>(table->count);
   if (!offsets) return STATUS_NO_MEMORY;
   int64_t total = 0;
@@ -312,7 +315,8 @@ int32_t JoinSegments(const SegmentTable* table, LineList* lines, RegionList* reg
   if (!labels) return STATUS_NO_MEMORY;
   const auto n = static_cast<int32_t>(total);
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
-  if (JoinTouchingSegments(*table, n, labels.get()) != STATUS_OK) return STATUS_NO_MEMORY;
+  const int32_t status = JoinTouchingSegments(*table, n, labels.get());
+  if (status != STATUS_OK) return status;
   const int32_t set_count = NumberLabelClasses(labels.get(), n);
   if (set_count < 0) return STATUS_NO_MEMORY;
   return BuildJoinedRegions(*table, offsets.get(), labels.get(), set_count, lines, regions);

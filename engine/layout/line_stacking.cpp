@@ -128,10 +128,10 @@ int32_t MeasureLineSpacing(const RegionList* regions, LineSpacing* spacing) {
   for (int32_t a = 0; a < n; ++a) {
     if (SpacingRatio(sorted.get(), n, a, &ratios[count])) ++count;
   }
-  if (count == 0) return 0;
+  if (count == 0) return STATUS_OK;
   const int32_t kept = KeepRatiosUpToMean(ratios.get(), count);
   *spacing = LineSpacing{true, RobustCentre(ratios.get(), kept)};
-  return 0;
+  return STATUS_OK;
 }
 
 double RobustCentre(const double* values, int32_t n) {
@@ -165,7 +165,7 @@ int32_t StrokeWidth(const Region& region, const MonoBitmap* page, int32_t* strok
   // The scan starts at the byte that holds the region's left edge.
   const int32_t xa = std::max(region.left, 0) / 8 * 8;
   const int32_t len = std::min(region.right, page->width) - xa;
-  if (len <= 0) return 0;
+  if (len <= 0) return STATUS_OK;
   ScratchArray<int32_t> histogram = AllocateScratch<int32_t>(static_cast<int64_t>(len) + 1);
   ScratchArray<int32_t> list = AllocateScratch<int32_t>(TransitionListCapacity(len));
   if (!histogram || !list) return STATUS_NO_MEMORY;
@@ -177,7 +177,7 @@ int32_t StrokeWidth(const Region& region, const MonoBitmap* page, int32_t* strok
       ++histogram[list[2 * j + 2] - list[2 * j + 1]];
   }
   *stroke = HistogramMode(histogram.get(), len, len / kStrokeRadiusDivisor);
-  return 0;
+  return STATUS_OK;
 }
 
 bool SeparatorBetween(const Region& p, const Region& q, const SeparatorBox& separator) {
@@ -247,27 +247,29 @@ int32_t JoinStackingRegions(const RegionList& regions, const SeparatorBoxList* s
       if (*q != i && RegionsStack(p, items[*q], separators, factor)) JoinLabelSets(labels, i, *q);
     }
   }
-  return 0;
+  return STATUS_OK;
 }
 
 int32_t StackLines(RegionList* regions, LineList* lines, const MonoBitmap* page,
                    const SeparatorBoxList* separators, RegionList* stacked) {
   *stacked = RegionList{};
   LineSpacing spacing{};
-  if (MeasureLineSpacing(regions, &spacing) != STATUS_OK) return STATUS_NO_MEMORY;
+  int32_t status = MeasureLineSpacing(regions, &spacing);
+  if (status != STATUS_OK) return status;
   // Without a factor no two regions share columns, and none is needed.
   const double factor = spacing.has_value ? spacing.factor : 0.0;
   const int32_t n = regions->count;
   for (int32_t i = 0; i < n; ++i) {
     Region& region = regions->items[i];
     region.label = i;
-    if (StrokeWidth(region, page, &region.stroke) != STATUS_OK) return STATUS_NO_MEMORY;
+    status = StrokeWidth(region, page, &region.stroke);
+    if (status != STATUS_OK) return status;
   }
   ScratchArray<int32_t> labels = AllocateScratch<int32_t>(n);
   if (!labels) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < n; ++k) labels[k] = k;
-  if (JoinStackingRegions(*regions, separators, factor, labels.get()) != STATUS_OK)
-    return STATUS_NO_MEMORY;
+  status = JoinStackingRegions(*regions, separators, factor, labels.get());
+  if (status != STATUS_OK) return status;
   return CollectRegionSets(regions, labels.get(), lines, stacked);
 }
 

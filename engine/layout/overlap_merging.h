@@ -9,7 +9,7 @@
 namespace orvalo {
 
 // One pass: grows the input boxes as it merges and writes their sets into
-// their labels. Status 0, or 1 when memory runs out (the output is then empty).
+// their labels. STATUS_OK, or STATUS_NO_MEMORY when memory runs out (the output is then empty).
 int32_t MergeOverlaps(RegionList* regions, LineList* lines, RegionList* merged);
 bool RegionsOverlap(const Region& p, const Region& q);
 

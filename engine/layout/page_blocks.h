@@ -61,21 +61,21 @@ struct SeparatorBoxList {
   SeparatorBox* items;  // owned
 };
 
-// Status 0 (the list may be empty) or 1 when memory runs out. `separators`
+// STATUS_OK (the list may be empty) or STATUS_NO_MEMORY when memory runs out. `separators`
 // may be null; `reserved` is not read.
 int32_t SegmentPage(const MonoBitmap* page, const SeparatorList* separators, int32_t reserved,
                     PageBlockList* blocks);
 void ReleasePageBlocks(PageBlockList* list);
 
 // The separators whose `skip` is 0, in list order, with their edges turned
-// into rows of a page `page_height` rows high. Status 0 or 1.
+// into rows of a page `page_height` rows high. STATUS_OK or STATUS_NO_MEMORY.
 int32_t BuildWorkingSeparators(const SeparatorList& separators, int32_t page_height,
                                SeparatorBoxList* boxes);
 void FreeSeparatorBoxList(SeparatorBoxList* list);
 
 // The grouping stages from the extraction's lines to the final regions, one
 // per block: segments, joining, stacking and two overlap merges. Each cluster
-// of size class 1 ends linked to its final region. Status 0 or 1 (output
+// of size class 1 ends linked to its final region. STATUS_OK or STATUS_NO_MEMORY (output
 // empty).
 int32_t GroupRegions(LineList* lines, const MonoBitmap* page, const SeparatorBoxList* separators,
                      RegionList* regions);

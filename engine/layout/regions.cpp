@@ -15,13 +15,13 @@ namespace orvalo {
 
 int32_t CreateRegionList(int32_t count, RegionList* list) {
   *list = RegionList{};
-  if (count <= 0) return 0;
+  if (count <= 0) return STATUS_OK;
   Region* items = AllocateArray<Region>(count);
   if (items == nullptr) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < count; ++k) items[k] = EMPTY_REGION;
   list->count = count;
   list->items = items;
-  return 0;
+  return STATUS_OK;
 }
 
 void FreeRegionList(RegionList* list) {
@@ -81,13 +81,14 @@ int32_t CollectRegionSets(RegionList* regions, int32_t* labels, LineList* lines,
   const int32_t n = regions->count;
   const int32_t set_count = NumberLabelClasses(labels, n);
   if (set_count < 0) return STATUS_NO_MEMORY;
-  if (CreateRegionList(set_count, output) != STATUS_OK) return STATUS_NO_MEMORY;
+  const int32_t status = CreateRegionList(set_count, output);
+  if (status != STATUS_OK) return status;
   for (int32_t k = 0; k < n; ++k) regions->items[k].label = labels[k];
   AddRegionsToSets(regions->items, n, labels, output);
   for (int32_t l = 0; l < lines->count; ++l) {
     MoveLineLinks(&lines->items[l], regions->items, n, labels, output->items);
   }
-  return 0;
+  return STATUS_OK;
 }
 
 }  // namespace orvalo

@@ -48,8 +48,8 @@ inline void AddRegionToRegion(Region* region, const Region& box) {
 
 inline int32_t RegionHeight(const Region& region) { return region.bottom - region.top + 1; }
 
-// A list of `count` empty regions; no array when count is 0. Status 0, or 1
-// when memory runs out (the list is then empty).
+// A list of `count` empty regions; no array when count is 0. STATUS_OK, or
+// STATUS_NO_MEMORY when memory runs out (the list is then empty).
 int32_t CreateRegionList(int32_t count, RegionList* list);
 void FreeRegionList(RegionList* list);
 void FreeSegmentTable(SegmentTable* table);
@@ -72,7 +72,7 @@ void MoveLineLinks(TextLine* line, const Region* from, int32_t count, const int3
 // The end of a stacking or merging pass over `regions` whose sets are given in
 // `labels` (a label set of regions->count entries): numbers the sets by their
 // lowest member, writes each region's set into its label, makes one region per
-// set in `output` and moves the cluster links there. Status 0 or 1.
+// set in `output` and moves the cluster links there. STATUS_OK or STATUS_NO_MEMORY.
 int32_t CollectRegionSets(RegionList* regions, int32_t* labels, LineList* lines,
                           RegionList* output);
 

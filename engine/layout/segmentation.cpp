@@ -38,7 +38,7 @@ int32_t BuildWorkingSeparators(const SeparatorList& separators, int32_t page_hei
   *boxes = SeparatorBoxList{};
   int32_t count = 0;
   for (int32_t k = 0; k < separators.count; ++k) count += separators.items[k].skip == 0 ? 1 : 0;
-  if (count == 0) return 0;
+  if (count == 0) return STATUS_OK;
   boxes->items = AllocateArray<SeparatorBox>(count);
   if (boxes->items == nullptr) return STATUS_NO_MEMORY;
   for (int32_t k = 0; k < separators.count; ++k) {
@@ -47,7 +47,7 @@ int32_t BuildWorkingSeparators(const SeparatorList& separators, int32_t page_hei
     boxes->items[boxes->count++] = SeparatorBox{s.left, page_height - 1 - s.top_from_bottom,
                                                 s.right, page_height - 1 - s.bottom_from_bottom};
   }
-  return 0;
+  return STATUS_OK;
 }
 
 void FreeSeparatorBoxList(SeparatorBoxList* list) {
@@ -60,19 +60,20 @@ int32_t GroupRegions(LineList* lines, const MonoBitmap* page, const SeparatorBox
                      RegionList* regions) {
   *regions = RegionList{};
   SegmentTable table{};
-  if (SplitLines(lines, &table) != STATUS_OK) return STATUS_NO_MEMORY;
+  int32_t status = SplitLines(lines, &table);
+  if (status != STATUS_OK) return status;
   RegionList joined{};
-  int32_t status = JoinSegments(&table, lines, &joined);
+  status = JoinSegments(&table, lines, &joined);
   FreeSegmentTable(&table);
-  if (status != STATUS_OK) return STATUS_NO_MEMORY;
+  if (status != STATUS_OK) return status;
   RegionList stacked{};
   status = StackLines(&joined, lines, page, separators, &stacked);
   FreeRegionList(&joined);
-  if (status != STATUS_OK) return STATUS_NO_MEMORY;
+  if (status != STATUS_OK) return status;
   RegionList merged_once{};
   status = MergeOverlaps(&stacked, lines, &merged_once);
   FreeRegionList(&stacked);
-  if (status != STATUS_OK) return STATUS_NO_MEMORY;
+  if (status != STATUS_OK) return status;
   status = MergeOverlaps(&merged_once, lines, regions);
   FreeRegionList(&merged_once);
   return status;
@@ -81,7 +82,9 @@ int32_t GroupRegions(LineList* lines, const MonoBitmap* page, const SeparatorBox
 int32_t SegmentPage(const MonoBitmap* page, const SeparatorList* separators, int32_t,
                     PageBlockList* blocks) {
   *blocks = PageBlockList{};
-  if (page == nullptr) return 0;  // nothing to segment: an empty list
+  if (page == nullptr) return STATUS_OK;  // nothing to segment: an empty list
+  // The statuses the exports hand on are fixed: every failure of the working
+  // separators and of the grouping stages leaves this stage as no memory.
   WorkingSeparators working;
   if (separators != nullptr &&
       BuildWorkingSeparators(*separators, page->height, &working.list) != STATUS_OK) {

@@ -3,6 +3,8 @@
 // gigabytes under the sanitizers.
 #pragma once
 
+#include <cstdint>
+
 #include "core/limits.h"
 
 namespace orvalo::imaging::fuzzing {

@@ -185,7 +185,7 @@ def engine_page(image: Image) -> bytes:
     The page is reduced to 1 bit as ``detect`` reduces it and handed to
     ``Orvalo_Init``/``Orvalo_Run``/``Orvalo_GetPortretImage``; the result is the
     returned block: a 40-byte bitmap header, two palette entries and the rows,
-    bottom row first, as ``engine/Orvalo.h`` describes.
+    bottom row first, as ``engine/include/Orvalo.h`` describes.
     """
     return _orvalo.engine_page(_page_array(image))
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "bitmap_fixture.h"
 #include "layout/page_blocks.h"
 
@@ -42,7 +43,7 @@ bool HollowRectangles(int32_t x, int32_t y) {
 
 BlockFeatures Measure(const OwnedBitmap& bitmap) {
   BlockFeatures features{};
-  EXPECT_EQ(MeasureBlock(bitmap.get(), &features), 0);
+  EXPECT_EQ(MeasureBlock(bitmap.get(), &features), STATUS_OK);
   return features;
 }
 
@@ -95,9 +96,16 @@ TEST(MeasureBlock, Checkerboard) {
 
 TEST(MeasureBlock, HollowRectanglesOfAText) {
   const BlockFeatures f = Measure(PaintBlock(200, 60, HollowRectangles));
-  EXPECT_NEAR(f.row_ink_mean, 0.00818, 5e-6);
-  EXPECT_NEAR(f.row_paper_mean, 0.04598, 5e-6);
-  EXPECT_NEAR(f.col_ink_mean, 0.04282, 5e-6);
+  // Mean run lengths are (pixels + 1) / (runs + 1), over the line length.
+  // Rows: 6 edge rows of 16 ink runs of 8 and 17 paper runs (margins 2 and
+  // 10, gaps 4), 30 side rows of 32 ink pixels and 33 paper runs, 24 empty
+  // rows of one paper run of 200.
+  EXPECT_NEAR(f.row_ink_mean, (48.0 * 36 + 1) / (6 * 16 + 30 * 32 + 1) / 200, 1e-12);
+  EXPECT_NEAR(f.row_paper_mean,
+              (6.0 * 72 + 30 * 168 + 24 * 200 + 1) / (6 * 17 + 30 * 33 + 24 + 1) / 200, 1e-12);
+  // Columns: per rectangle 2 sides of 3 ink runs of 12, 6 inner columns of
+  // 6 ink runs of 1.
+  EXPECT_NEAR(f.col_ink_mean, (48.0 * 36 + 1) / (16 * (2 * 3 + 6 * 6) + 1) / 60, 1e-12);
   // 48 rectangles of 36 ink pixels in 12000, counted as (ink + 1) / (all + 2).
   EXPECT_NEAR(f.ink_share, (48.0 * 36 + 1) / 12002, 1e-12);
   // Runs of either colour per row, over the width: 6 edge rows of 16 ink and
@@ -106,7 +114,11 @@ TEST(MeasureBlock, HollowRectanglesOfAText) {
   // Per column, over the height: 2 + 6 empty columns at the edges, and per
   // rectangle 2 sides of 7 runs, 6 inner columns of 13 and a 4-column gap.
   EXPECT_NEAR(f.col_runs, (8.0 + 16 * (2 * 7 + 6 * 13 + 4)) / 200 / 60, 1e-12);
-  EXPECT_NEAR(f.ink_dev_x, 47.97, 5e-3);
+  // Half the ink lies either side of the rectangles' middle x = 95.5 and the
+  // centre (x summed over 1729 pixels) falls between 95 and 96, so the
+  // deviations sum to those from 95.5: each rectangle's 108 pixels average
+  // x0 + 3.5 = 12i + 5.5, and |12i - 90| over i = 0..15 sums to 12 x 64.
+  EXPECT_NEAR(f.ink_dev_x, 108.0 * 12 * 64 / (48 * 36 + 1), 1e-9);
   EXPECT_DOUBLE_EQ(f.width, 200.0);
   EXPECT_DOUBLE_EQ(f.aspect, 0.3);
 }
