@@ -1,5 +1,7 @@
 // The page decision: each text patch votes with its four log-probabilities,
-// the votes are summed, and the best turn wins. The margin to the second
+// each bounded below so that a few confidently wrong patches (picture
+// fragments, labels set across) cannot outvote many mildly right ones; the
+// votes are summed, and the best turn wins. The margin to the second
 // turn grows with the number of patches even when each says little, so it is
 // divided by the square root of their count: the confidence measures how
 // clearly a typical patch prefers the winner.
@@ -38,7 +40,7 @@ void sum_patch_scores(const InkImage& image, OrvaloOrientationResult& result) {
   for (const Component& c : text) {
     sample_patch(image, c, scale, cells);
     score_patch(cells, log_p);
-    for (int32_t t = 0; t < kTurns; ++t) result.scores[t] += log_p[t];
+    for (int32_t t = 0; t < kTurns; ++t) result.scores[t] += std::max(log_p[t], model::kVoteFloor);
   }
   result.patch_count = static_cast<int32_t>(text.size());
 }

@@ -44,7 +44,8 @@ typedef struct OrvaloOrientationResult {
   int32_t patch_count;
   /* (best score - second score) / sqrt(patch_count); 0 without patches. */
   double confidence;
-  /* Summed log-probability that the page shows 0, 90, 180, 270 degrees. */
+  /* Summed log-probability that the page shows 0, 90, 180, 270 degrees,
+   * each patch's bounded below by the model's vote floor. */
   double scores[ORVALO_ORIENTATION_TURNS];
 } OrvaloOrientationResult;
 

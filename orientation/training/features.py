@@ -119,18 +119,19 @@ def patch_log_probs(model, cells):
     return out - top - np.log(np.exp(out - top).sum(axis=1, keepdims=True))
 
 
-def page_decision(model, cells):
-    """(scores[4], patch count, best turn, confidence) as the library gives them."""
+def page_decision(model, cells, floor):
+    """(scores[4], patch count, best turn, confidence) as the library gives them;
+    each patch's log-probabilities count no lower than `floor`."""
     n = len(cells)
     if n == 0:
         return np.zeros(TURNS), 0, 0, 0.0
-    scores = patch_log_probs(model, cells).sum(axis=0)
+    scores = np.maximum(patch_log_probs(model, cells), floor).sum(axis=0)
     best = int(np.argmax(scores))
     second = np.max(np.delete(scores, best))
     return scores, n, best, float((scores[best] - second) / np.sqrt(n))
 
 
-def write_weights(path, model, threshold, header):
+def write_weights(path, model, threshold, floor, header):
     w1, b1, w2, b2 = model
     def table(values):
         flat = np.asarray(values, np.float32).ravel()
@@ -146,7 +147,9 @@ def write_weights(path, model, threshold, header):
         f.write("inline constexpr int32_t kInputs = %d;\n" % w1.shape[1])
         f.write("inline constexpr int32_t kHidden = %d;\n" % w1.shape[0])
         f.write("// Confidence at which rendered validation pages were decided >= 99.5 % right.\n")
-        f.write("inline constexpr double kDefaultThreshold = %.6f;\n\n" % threshold)
+        f.write("inline constexpr double kDefaultThreshold = %.6f;\n" % threshold)
+        f.write("// Lowest log-probability a patch adds to a turn's score (chosen on the same pages).\n")
+        f.write("inline constexpr double kVoteFloor = %.6f;\n\n" % floor)
         f.write("// [hidden][input]; inputs are ink shares (count / 9), window-major, rows top first.\n")
         f.write("inline constexpr float kLayer1Weights[kHidden * kInputs] = {\n%s\n};\n\n" % table(w1))
         f.write("inline constexpr float kLayer1Bias[kHidden] = {\n%s\n};\n\n" % table(b1))

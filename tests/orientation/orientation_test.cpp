@@ -22,17 +22,6 @@ using orvalo::testing::TurnClockwise;
 
 const char* const kRealPages[] = {"lept_feyn.tif", "lept_lucasta.tif", "lept_pageseg1.tif",
                                   "ocrd_herold_1830.tif", "omp_epson.tif"};
-// Page turns found right but below the built-in threshold when the model was made.
-const struct {
-  const char* page;
-  int degrees;
-} kRightButUndecided[] = {{"lept_feyn.tif", 90}};
-
-bool KnownUndecided(const std::string& page, int degrees) {
-  for (const auto& known : kRightButUndecided)
-    if (page == known.page && degrees == known.degrees) return true;
-  return false;
-}
 constexpr int kTurnsDegrees[] = {0, 90, 180, 270};
 
 PageImage LoadPage(const std::string& name) {
@@ -85,7 +74,7 @@ TEST(OrientationInference, MatchesTheTrainingScriptOnFixedPages) {
 }
 
 // Each real page in its four turns: the turn found is the turn applied (the
-// pages are upright as stored), and it is decided but where listed.
+// pages are upright as stored), and it is decided.
 TEST(OrientationDecision, RealPagesInEveryTurnAreDecidedRight) {
   for (const char* name : kRealPages) {
     const PageImage upright = LoadPage(name);
@@ -94,7 +83,7 @@ TEST(OrientationDecision, RealPagesInEveryTurnAreDecidedRight) {
       const OrvaloOrientationResult result = Detect(TurnClockwise(upright, degrees));
       EXPECT_EQ(result.turn_shown, degrees);
       EXPECT_EQ(result.turn_to_upright, (360 - degrees) % 360);
-      EXPECT_EQ(result.decided, KnownUndecided(name, degrees) ? 0 : 1) << "confidence " << result.confidence;
+      EXPECT_EQ(result.decided, 1) << "confidence " << result.confidence;
     }
   }
 }
