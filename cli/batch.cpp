@@ -2,8 +2,9 @@
 // page tells how many the file has, and the rest are queued at the front, so
 // that a multi-page file is spread over the workers and finished before later
 // files begin. A file of one page is written by the worker that corrected
-// it; the pages of a longer file come back to be written together, and stay
-// in memory only until then, up to a bound on their pixels. A file's report
+// it; a longer file is written once all its pages are decided, page by page
+// from the original (the engine's pages, with --engine-page, wait in memory
+// until then); its pages' pixels are bounded either way. A file's report
 // waits only for the files before it.
 #include "batch.h"
 
@@ -27,9 +28,9 @@ struct FileState {
   FileResult result;
   std::string format;  // the extension that names the format for standard output
   uint32_t pages_done = 0;
-  // Of the pages to be held at once when the file is written: the engine's
-  // pages, or the scan's pages decoded to be turned or converted (a PDF
-  // turned in its own format holds none).
+  // Of the pages the file expands to when it is written: the engine's pages,
+  // or the scan's pages decoded to be turned or converted (a PDF turned in
+  // its own format decodes none).
   uint64_t held_pixels = 0;
   bool holds_pages = false;
   bool done = false;
@@ -59,17 +60,20 @@ std::string WriteFile(const PlannedFile& file, const DecisionSettings& settings,
   return error;
 }
 
-// Runs in a worker: one page's outcome as bytes, whatever happens.
+// Runs in a worker: one page's outcome as bytes, whatever happens. `scan` is
+// the worker's own copy of the file it read last.
 std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan,
-                                 const DecisionSettings& settings, const PageTask& task) {
+                                 const DecisionSettings& settings, ScanFile& scan,
+                                 const PageTask& task) {
   const PlannedFile& file = plan[task.file];
   try {
     // Checked before and after the read: a file replaced or rewritten
     // meanwhile would mix pages of two files into one output.
     const bool unchanged_before = IsSameFile(file.source, file.identity);
-    PageOutcome outcome = CorrectFilePage(file.source, task.page, settings,
+    PageOutcome outcome = CorrectFilePage(scan, file.source, task.page, settings,
                                           settings.engine_page && !file.output.empty());
     if (!unchanged_before || !IsSameFile(file.source, file.identity)) {
+      scan = ScanFile{};
       outcome = PageOutcome{};
       outcome.error = "the file changed during the run (replaced or rewritten)";
     }
@@ -83,6 +87,7 @@ std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan,
     }
     return EncodeOutcome(outcome);
   } catch (const std::bad_alloc&) {
+    scan = ScanFile{};
     PageOutcome outcome;
     outcome.error = "memory ran short";
     return EncodeOutcome(outcome);
@@ -93,8 +98,8 @@ class Batch {
  public:
   Batch(const std::vector<PlannedFile>& plan, const BatchLimits& limits, BatchObserver& observer)
       : pool_(limits.jobs, limits.page_time_limit_ms,
-              [&plan, &limits](const PageTask& task) {
-                return CorrectTask(plan, limits.settings, task);
+              [&plan, &limits, this](const PageTask& task) {
+                return CorrectTask(plan, limits.settings, worker_scan_, task);
               }),
         plan_(plan),
         settings_(limits.settings),
@@ -203,14 +208,13 @@ class Batch {
     for (uint32_t page = count; page-- > 1;) queue_.push_front({index, page});
   }
 
-  // The file's pages would take more memory than a file may: it fails as a
+  // The file's pages come to more pixels than a file may: it fails as a
   // whole, its held pages are let go and its queued pages are not read.
   void GiveUp(uint32_t index) {
     FileState& file = files_[index];
     file.result.failure = "its pages come to more than " +
                           std::to_string(file_pixel_limit_ / 1000000) +
-                          " megapixels (--max-file-megapixels), too many to hold until it is "
-                          "written";
+                          " megapixels (--max-file-megapixels)";
     for (PageOutcome& page : file.result.pages) page.page.rows = {};
     const size_t queued = queue_.size();
     std::erase_if(queue_, [index](const PageTask& task) { return task.file == index; });
@@ -252,6 +256,8 @@ class Batch {
     }
   }
 
+  // Used only inside the workers, each of which has its own copy.
+  ScanFile worker_scan_;
   WorkerPool pool_;
   const std::vector<PlannedFile>& plan_;
   DecisionSettings settings_;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "core/file_io.h"
+#include "file_pages.h"
 #include "operations/decode.h"
 #include "operations/orientation.h"
 #include "image_formats.h"
@@ -17,14 +19,13 @@ namespace orvalo::imaging {
 
 namespace {
 
-bool EncodeAs(uint32_t format, std::span<const PixelImage* const> pages, std::vector<uint8_t>& out,
+bool EncodeAs(uint32_t format, const PixelImage& page, std::vector<uint8_t>& out,
               std::string& error) {
   switch (static_cast<ImageFormat>(format)) {
-    case ImageFormat::kTiff: return EncodeTiffPages(pages, out, error);
-    case ImageFormat::kPng: return EncodePng(*pages[0], out, error);
-    case ImageFormat::kBmp: return EncodeBmp(*pages[0], out, error);
-    case ImageFormat::kPnm: return EncodePnm(*pages[0], 0, out, error);
-    case ImageFormat::kWebp: return EncodeWebp(*pages[0], out, error);
+    case ImageFormat::kPng: return EncodePng(page, out, error);
+    case ImageFormat::kBmp: return EncodeBmp(page, out, error);
+    case ImageFormat::kPnm: return EncodePnm(page, 0, out, error);
+    case ImageFormat::kWebp: return EncodeWebp(page, out, error);
     default:
       error = "Turn: cannot write " + std::string(FormatName(format)) +
               " files; save the page in another format";
@@ -32,18 +33,35 @@ bool EncodeAs(uint32_t format, std::span<const PixelImage* const> pages, std::ve
   }
 }
 
-bool TurnDecodedPages(std::span<const uint8_t> file, const PixelImage& first,
-                      std::span<const int> turns, std::vector<uint8_t>& out, std::string& error) {
-  std::vector<PixelImage> pages(turns.size());
+// Every page read in turn, turned and appended, so that one page is held.
+bool TurnPagesInto(std::span<const uint8_t> file, uint32_t format, std::span<const int> turns,
+                   TiffPagesWriter& writer, std::string& error) {
+  FilePages pages(file, format);
   for (size_t i = 0; i < turns.size(); ++i) {
     PixelImage page;
-    if (i == 0) page = first;
-    else if (!DecodeImage(file, first.format, static_cast<uint32_t>(i), page, error)) return false;
-    if (!PlacePixels(page, QuarterTurnPlacement(turns[i]), pages[i], error)) return false;
+    PixelImage turned;
+    if (!pages.Read(static_cast<uint32_t>(i), page, error)) return false;
+    if (page.page_count != turns.size()) {
+      error = "Turn: " + std::to_string(turns.size()) + " turns given for " +
+              std::to_string(page.page_count) + " pages";
+      return false;
+    }
+    if (!PlacePixels(page, QuarterTurnPlacement(turns[i]), turned, error) ||
+        !writer.Append(turned, error)) {
+      return false;
+    }
   }
-  std::vector<const PixelImage*> pointers;
-  for (const PixelImage& page : pages) pointers.push_back(&page);
-  return EncodeAs(first.format, pointers, out, error);
+  return writer.Close(error);
+}
+
+bool TurnDecodedPages(std::span<const uint8_t> file, const PixelImage& first,
+                      std::span<const int> turns, std::vector<uint8_t>& out, std::string& error) {
+  if (first.format == static_cast<uint32_t>(ImageFormat::kTiff)) {
+    return TurnPagesToTiffBytes(file, first.format, turns, out, error);
+  }
+  PixelImage turned;
+  if (!PlacePixels(first, QuarterTurnPlacement(turns[0]), turned, error)) return false;
+  return EncodeAs(first.format, turned, out, error);
 }
 
 }  // namespace
@@ -77,6 +95,30 @@ bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clo
       turned.lossless = TurnDecodedPages(file, first, turns_clockwise, turned.bytes, error);
       return turned.lossless;
   }
+}
+
+bool TurnPagesToTiffBytes(std::span<const uint8_t> file, uint32_t format,
+                          std::span<const int> turns_clockwise, std::vector<uint8_t>& out,
+                          std::string& error) {
+  TiffPagesWriter writer;
+  return writer.Open(out, static_cast<uint32_t>(std::min<size_t>(turns_clockwise.size(), UINT32_MAX)),
+                     error) &&
+         TurnPagesInto(file, format, turns_clockwise, writer, error);
+}
+
+bool TurnPagesToTiffFile(std::span<const uint8_t> file, uint32_t format,
+                         std::span<const int> turns_clockwise, const std::string& path,
+                         std::string& error) {
+  ReplacingFile output;
+  TiffPagesWriter writer;
+  if (!output.Open(path, error) ||
+      !writer.Open(output.Descriptor(),
+                   static_cast<uint32_t>(std::min<size_t>(turns_clockwise.size(), UINT32_MAX)),
+                   error) ||
+      !TurnPagesInto(file, format, turns_clockwise, writer, error)) {
+    return false;
+  }
+  return output.Commit(error);
 }
 
 }  // namespace orvalo::imaging

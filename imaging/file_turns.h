@@ -37,6 +37,20 @@ bool TurnJpegFile(std::span<const uint8_t> jpeg, int turns_clockwise, TurnedFile
 bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clockwise,
                    TurnedFile& turned, std::string& error);
 
+// The file's pages (read as `format` first, as DecodeImage does), page i
+// turned by turns_clockwise[i] quarter turns, written as the pages of one
+// TIFF file one at a time, so that a single decoded page is held whatever the
+// page count: into `out`, or into the file at `path`, which is replaced only
+// once every page is written (a failure leaves it untouched and nothing
+// beside it). False with a text when a page cannot be read or written or the
+// turn count is not the page count.
+bool TurnPagesToTiffBytes(std::span<const uint8_t> file, uint32_t format,
+                          std::span<const int> turns_clockwise, std::vector<uint8_t>& out,
+                          std::string& error);
+bool TurnPagesToTiffFile(std::span<const uint8_t> file, uint32_t format,
+                         std::span<const int> turns_clockwise, const std::string& path,
+                         std::string& error);
+
 // The PDF file with each page's /Rotate increased by 90 degrees times its
 // entry in `turns_clockwise` (one entry per page, modulo 360); content streams
 // and images are copied unchanged. False with a text, and `out` empty, for an
