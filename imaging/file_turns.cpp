@@ -22,7 +22,6 @@ namespace {
 bool EncodeAs(uint32_t format, const PixelImage& page, std::vector<uint8_t>& out,
               std::string& error) {
   switch (static_cast<ImageFormat>(format)) {
-    case ImageFormat::kPng: return EncodePng(page, out, error);
     case ImageFormat::kBmp: return EncodeBmp(page, out, error);
     case ImageFormat::kPnm: return EncodePnm(page, 0, out, error);
     case ImageFormat::kWebp: return EncodeWebp(page, out, error);
@@ -88,6 +87,9 @@ bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clo
   }
   switch (static_cast<ImageFormat>(first.format)) {
     case ImageFormat::kJpeg: return TurnJpegFile(file, turns_clockwise[0], turned, error);
+    case ImageFormat::kPng:
+      turned.lossless = TurnPngFile(file, turns_clockwise[0], turned.bytes, error);
+      return turned.lossless;
     case ImageFormat::kPdf:
       turned.lossless = TurnPdfPages(file, turns_clockwise, turned.bytes, error);
       return turned.lossless;

@@ -27,9 +27,16 @@ struct TurnedFile {
 bool TurnJpegFile(std::span<const uint8_t> jpeg, int turns_clockwise, TurnedFile& turned,
                   std::string& error);
 
+// The PNG file turned by quarter turns clockwise at its own colour type and
+// bit depth (grey with alpha, 16-bit samples, palette transparency kept), every
+// chunk kept and the resolution swapped; always lossless. False with a text
+// for a file that is not a readable PNG or too large for the kit's limits.
+bool TurnPngFile(std::span<const uint8_t> png, int turns_clockwise, std::vector<uint8_t>& out,
+                 std::string& error);
+
 // The file with page i turned by turns_clockwise[i] quarter turns (one entry
-// per page), written in its own format: a JPEG and a PDF as above; TIFF,
-// PNG, BMP, portable anymap and WebP pages decoded, turned exactly and encoded
+// per page), written in its own format: a JPEG, a PNG and a PDF as above; TIFF,
+// BMP, portable anymap and WebP pages decoded, turned exactly and encoded
 // again without loss, keeping what the format carries (a TIFF's other pages
 // too). When no page turns, the bytes come back unchanged. False with a text
 // for an unreadable file, a format the kit cannot write, or a turn count that
