@@ -53,14 +53,44 @@ bool TurnPagesInto(std::span<const uint8_t> file, uint32_t format, std::span<con
   return writer.Close(error);
 }
 
-bool TurnDecodedPages(std::span<const uint8_t> file, const PixelImage& first,
-                      std::span<const int> turns, std::vector<uint8_t>& out, std::string& error) {
-  if (first.format == static_cast<uint32_t>(ImageFormat::kTiff)) {
-    return TurnPagesToTiffBytes(file, first.format, turns, out, error);
+// A page from a lossy WebP is written lossy again: libwebp gives no estimate
+// of the quality a file was made at, so the quality is the highest (found by
+// halving, from 50 up) whose file is no larger than the original; below that,
+// 50.
+bool EncodeLikeLossyWebp(const PixelImage& page, size_t original_size, std::vector<uint8_t>& out,
+                         std::string& error) {
+  int low = 50;
+  int high = 100;
+  bool fitted = false;
+  std::vector<uint8_t> candidate;
+  while (low <= high) {
+    const int quality = (low + high) / 2;
+    if (!EncodeWebpLossy(page, static_cast<float>(quality), candidate, error)) return false;
+    const bool fits = candidate.size() <= original_size;
+    if (fits || !fitted) out.swap(candidate);
+    fitted = fitted || fits;
+    if (fits) {
+      low = quality + 1;
+    } else {
+      high = quality - 1;
+    }
   }
-  PixelImage turned;
-  if (!PlacePixels(first, QuarterTurnPlacement(turns[0]), turned, error)) return false;
-  return EncodeAs(first.format, turned, out, error);
+  return true;
+}
+
+bool TurnDecodedPages(std::span<const uint8_t> file, const PixelImage& first,
+                      std::span<const int> turns, TurnedFile& turned, std::string& error) {
+  turned.lossless = true;
+  if (first.format == static_cast<uint32_t>(ImageFormat::kTiff)) {
+    return TurnPagesToTiffBytes(file, first.format, turns, turned.bytes, error);
+  }
+  PixelImage page;
+  if (!PlacePixels(first, QuarterTurnPlacement(turns[0]), page, error)) return false;
+  if (first.format == static_cast<uint32_t>(ImageFormat::kWebp) && first.metadata.lossy) {
+    turned.lossless = false;
+    return EncodeLikeLossyWebp(page, file.size(), turned.bytes, error);
+  }
+  return EncodeAs(first.format, page, turned.bytes, error);
 }
 
 }  // namespace
@@ -94,8 +124,9 @@ bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clo
       turned.lossless = TurnPdfPages(file, turns_clockwise, turned.bytes, error);
       return turned.lossless;
     default:
-      turned.lossless = TurnDecodedPages(file, first, turns_clockwise, turned.bytes, error);
-      return turned.lossless;
+      if (TurnDecodedPages(file, first, turns_clockwise, turned, error)) return true;
+      turned = TurnedFile{};
+      return false;
   }
 }
 

@@ -20,6 +20,9 @@ bool EncodePng(const PixelImage& image, std::vector<uint8_t>& out, std::string& 
 bool EncodeJpeg(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
 // Lossless, whatever the image came from.
 bool EncodeWebp(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
+// Lossy at libwebp's quality (0 to 100).
+bool EncodeWebpLossy(const PixelImage& image, float quality, std::vector<uint8_t>& out,
+                     std::string& error);
 bool EncodeBmp(const PixelImage& image, std::vector<uint8_t>& out, std::string& error);
 // `kind` is the magic number's digit: 4 (bitmap), 5 (grey), 6 (colour), or 0
 // for the one that fits the image.

@@ -200,6 +200,20 @@ TEST_F(Cli, APdfsPagesAreTurnedByTheirRotateAndTheirImagesKept) {
   EXPECT_FALSE(fs::exists(*this / "out2.pdf"));
 }
 
+// A PDF read from standard input, redirected or piped, is turned by its
+// pages' /Rotate like a named one, to standard output or to a file.
+TEST_F(Cli, APdfFromStandardInputIsTurnedLikeANamedOne) {
+  const ToolRun run = RunShell(
+      "img2pdf sideways.tif upright.tif -o two.pdf && "
+      "$ORVALO - --format pdf -o - < two.pdf > redirected.pdf && "
+      "cat two.pdf | $ORVALO - -o piped.pdf && "
+      "for f in redirected.pdf piped.pdf; do pdfinfo -l 2 $f | grep -o 'rot: *[0-9]*' | tr -s ' '; "
+      "done",
+      folder_.Path(""));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "-:1: turned 90\n-:2: kept\nrot: 90\nrot: 0\nrot: 90\nrot: 0\n");
+}
+
 // The upright page in its four turns: each is turned back upright, whatever
 // way it showed.
 TEST_F(Cli, TheFourWayRuleTurnsThePageUprightFromEachQuarterTurn) {

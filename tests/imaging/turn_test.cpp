@@ -322,6 +322,29 @@ TEST(TurnFilePages, TurnsEachFormatInItself) {
   }
 }
 
+// A lossy WebP is written lossy again, no larger than it was and near the
+// turned original; it is reported as not lossless.
+TEST(TurnFilePages, ALossyWebpStaysLossyAndDoesNotGrow) {
+  TempFolder folder;
+  const std::string source = folder.Path("pattern.ppm");
+  const std::string path = folder.Path("page.webp");
+  WriteText(source, PatternPpm(64, 48));
+  ASSERT_TRUE(Convert("'" + source + "' -quality 75 -define webp:lossless=false '" + path + "'"));
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  ASSERT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "VP8 ");
+  TurnedFile turned;
+  std::string error;
+  ASSERT_TRUE(TurnFilePages(bytes, std::vector<int>{1}, turned, error)) << error;
+  EXPECT_FALSE(turned.lossless);
+  ASSERT_GE(turned.bytes.size(), 16u);
+  EXPECT_EQ(std::string(turned.bytes.begin() + 12, turned.bytes.begin() + 16), "VP8 ");
+  EXPECT_LE(turned.bytes.size(), bytes.size());
+  const CxImage original(path, 0);
+  CxImage back;
+  ASSERT_TRUE(back.Decode(turned.bytes)) << back.GetLastError();
+  EXPECT_LE(DifferenceFromReferenceTurn(original, back, 1), 64);
+}
+
 TEST(TurnFilePages, TurnsEachTiffPageByItsOwnTurnAndKeepsUnturnedFilesAsBytes) {
   TempFolder folder;
   const CxImage first = PatternImage(kWidth, kHeight, 1);
