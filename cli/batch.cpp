@@ -2,8 +2,9 @@
 // page tells how many the file has, and the rest are queued at the front, so
 // that a multi-page file is spread over the workers and finished before later
 // files begin. A file of one page is written by the worker that corrected
-// it; the pages of a longer file come back to be written together, and stay
-// in memory only until then, up to a bound on their pixels. A file's report
+// it; a longer file is written once all its pages are decided, page by page
+// from the original (the engine's pages, with --engine-page, wait in memory
+// until then); its pages' pixels are bounded either way. A file's report
 // waits only for the files before it.
 #include "batch.h"
 
@@ -34,12 +35,14 @@ struct FileState {
   bool reported = false;
 };
 
-// Runs in a worker: one page's outcome as bytes, whatever happens.
+// Runs in a worker: one page's outcome as bytes, whatever happens. `scan` is
+// the worker's own copy of the file it read last.
 std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan,
-                                 const DecisionSettings& settings, const PageTask& task) {
+                                 const DecisionSettings& settings, ScanFile& scan,
+                                 const PageTask& task) {
   const PlannedFile& file = plan[task.file];
   try {
-    PageOutcome outcome = CorrectPlannedPage(file, task.page, settings);
+    PageOutcome outcome = CorrectPlannedPage(file, task.page, settings, scan);
     if (outcome.error.empty() && outcome.page_count == 1 && !file.output.empty()) {
       std::vector<PageOutcome> pages(1);
       pages[0] = std::move(outcome);
@@ -50,6 +53,7 @@ std::vector<uint8_t> CorrectTask(const std::vector<PlannedFile>& plan,
     }
     return EncodeOutcome(outcome);
   } catch (const std::bad_alloc&) {
+    scan = ScanFile{};
     PageOutcome outcome;
     outcome.error = "memory ran short";
     return EncodeOutcome(outcome);
@@ -60,8 +64,8 @@ class Batch {
  public:
   Batch(const std::vector<PlannedFile>& plan, const BatchLimits& limits, BatchObserver& observer)
       : pool_(limits.jobs, limits.page_time_limit_ms,
-              [&plan, &limits](const PageTask& task) {
-                return CorrectTask(plan, limits.settings, task);
+              [&plan, &limits, this](const PageTask& task) {
+                return CorrectTask(plan, limits.settings, worker_scan_, task);
               }),
         plan_(plan),
         settings_(limits.settings),
@@ -160,7 +164,7 @@ class Batch {
     for (uint32_t page = count; page-- > 1;) queue_.push_front({index, page});
   }
 
-  // The file's pages would take more memory than a file may: it fails as a
+  // The file's pages come to more pixels than a file may: it fails as a
   // whole, its held pages are let go and its queued pages are not read.
   void GiveUp(uint32_t index) {
     FileState& file = files_[index];
@@ -191,6 +195,8 @@ class Batch {
     }
   }
 
+  // Used only inside the workers, each of which has its own copy.
+  ScanFile worker_scan_;
   WorkerPool pool_;
   const std::vector<PlannedFile>& plan_;
   DecisionSettings settings_;

@@ -1,6 +1,6 @@
 // A run over many files: page tasks go to the worker processes, results come
 // back in whatever order the workers finish, each file is written once all
-// its pages are corrected, and files are handed to the observer in input
+// its pages are decided, and files are handed to the observer in input
 // order, but for the files refused before any page is read, which are all
 // handed over first.
 #pragma once
@@ -46,8 +46,8 @@ class BatchObserver {
 struct BatchLimits {
   uint32_t jobs = 1;                // worker processes
   uint32_t page_time_limit_ms = 0;  // a page that takes longer fails; 0: no limit
-  // The corrected pages of a file are held until the file is written; a file
-  // whose pages come to more pixels than this fails as a whole.
+  // A multi-page file whose pages come to more pixels than this fails as a
+  // whole (with --engine-page its pages are held until it is written).
   uint64_t file_pixel_limit = 0;
   DecisionSettings settings;
 };

@@ -21,13 +21,14 @@ std::vector<int32_t> TurnsOf(const std::vector<PageOutcome>& pages) {
 }  // namespace
 
 PageOutcome CorrectPlannedPage(const PlannedFile& file, uint32_t page,
-                               const DecisionSettings& settings) {
+                               const DecisionSettings& settings, ScanFile& scan) {
   // Checked before and after the read: a file replaced or rewritten
   // meanwhile would mix pages of two files into one output.
   const bool unchanged_before = IsSameFile(file.source, file.identity);
-  PageOutcome outcome =
-      CorrectFilePage(file.source, page, settings, settings.engine_page && !file.output.empty());
+  PageOutcome outcome = CorrectFilePage(scan, file.source, page, settings,
+                                        settings.engine_page && !file.output.empty());
   if (!unchanged_before || !IsSameFile(file.source, file.identity)) {
+    scan = ScanFile{};
     outcome = PageOutcome{};
     outcome.error = "the file changed during the run (replaced or rewritten)";
   }
@@ -70,7 +71,7 @@ OutputFit FitOutput(const PlannedFile& file, uint32_t page_count, uint32_t forma
 
 std::string PixelLimitFailure(uint64_t pixel_limit) {
   return "its pages come to more than " + std::to_string(pixel_limit / 1000000) +
-         " megapixels (--max-file-megapixels), too many to hold until it is written";
+         " megapixels (--max-file-megapixels)";
 }
 
 void FinishFile(const PlannedFile& file, const DecisionSettings& settings, FileResult& result) {
@@ -94,8 +95,9 @@ FileResult CorrectFileHere(const PlannedFile& file, const DecisionSettings& sett
                            uint64_t file_pixel_limit) {
   FileResult result{file.input, file.output, 0, {}, file.refusal, file.skipped};
   if (!result.failure.empty() || result.skipped) return result;
+  ScanFile scan;
   result.pages.resize(1);
-  result.pages[0] = CorrectPlannedPage(file, 0, settings);
+  result.pages[0] = CorrectPlannedPage(file, 0, settings, scan);
   const PageOutcome& first = result.pages[0];
   result.page_count = first.page_count;
   const OutputFit fit = FitOutput(file, first.page_count, first.format, settings.engine_page);
@@ -103,7 +105,7 @@ FileResult CorrectFileHere(const PlannedFile& file, const DecisionSettings& sett
   if (result.page_count > 1 && result.failure.empty()) result.pages.resize(result.page_count);
   uint64_t held_pixels = 0;
   for (uint32_t k = 0; k < result.pages.size() && result.failure.empty(); ++k) {
-    if (k > 0) result.pages[k] = CorrectPlannedPage(file, k, settings);
+    if (k > 0) result.pages[k] = CorrectPlannedPage(file, k, settings, scan);
     const PageReport& report = result.pages[k].page.report;
     if (fit.holds_pages) held_pixels += uint64_t{report.output_width} * report.output_height;
     if (held_pixels > file_pixel_limit) result.failure = PixelLimitFailure(file_pixel_limit);

@@ -12,9 +12,10 @@
 namespace orvalo::cli {
 
 // Page `page` (0 first) of the planned input, corrected; an error when the
-// file is no longer the one planned, before or after the read.
+// file is no longer the one planned, before or after the read. `scan` keeps
+// the file read last (see CorrectFilePage) and is let go when it changed.
 PageOutcome CorrectPlannedPage(const PlannedFile& file, uint32_t page,
-                               const DecisionSettings& settings);
+                               const DecisionSettings& settings, ScanFile& scan);
 
 // Writes the file's output from its decided pages (the scan or the engine's
 // pages); the reason when that fails. Marks turned pages lossless or not.
@@ -31,7 +32,7 @@ struct OutputFit {
 OutputFit FitOutput(const PlannedFile& file, uint32_t page_count, uint32_t format,
                     bool engine_page);
 
-// The failure of a file whose held pages would come to more than `pixel_limit`.
+// The failure of a file whose pages come to more than `pixel_limit`.
 std::string PixelLimitFailure(uint64_t pixel_limit);
 
 // Writes a file whose pages are all in, unless it failed, has no output, one

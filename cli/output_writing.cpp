@@ -3,7 +3,8 @@
 // the 1-bit copy the decision was made on. Same format: the kit's file turns
 // (a JPEG in the compressed domain, a PDF by /Rotate, the others page by page
 // without loss). Another format: each page decoded, turned exactly and
-// encoded by the output's name.
+// encoded by the output's name. Several pages go to a TIFF file one page
+// at a time, so that one decoded page is held, not the file.
 #include "output_writing.h"
 
 #include <unistd.h>
@@ -35,23 +36,15 @@ std::string Put(const std::string& output, std::span<const uint8_t> bytes) {
   return imaging::WriteFileReplacing(output, bytes, error) ? std::string() : error;
 }
 
-// Every page decoded from the original bytes, turned exactly and encoded as
-// the name asks: one page as itself, several as TIFF pages.
+// The one page decoded from the original bytes, turned exactly and encoded
+// as the name asks.
 std::string Converted(std::span<const uint8_t> bytes, uint32_t format, const std::string& name,
-                      std::span<const int32_t> turns, std::vector<uint8_t>& out) {
-  std::vector<CxImage> pages(turns.size());
-  for (size_t k = 0; k < pages.size(); ++k) {
-    if (!pages[k].Decode(bytes, format, static_cast<uint32_t>(k)) ||
-        !pages[k].RotateQuarter(turns[k] / 90)) {
-      return pages[k].GetLastError();
-    }
+                      int32_t turn, std::vector<uint8_t>& out) {
+  CxImage page;
+  if (!page.Decode(bytes, format, 0) || !page.RotateQuarter(turn / 90) || !page.Encode(name, out)) {
+    return page.GetLastError();
   }
-  if (pages.size() == 1)
-    return pages[0].Encode(name, out) ? std::string() : pages[0].GetLastError();
-  std::vector<const CxImage*> pointers;
-  for (const CxImage& page : pages) pointers.push_back(&page);
-  std::string error;
-  return CxImage::EncodeTiffPages(pointers, out, error) ? std::string() : error;
+  return {};
 }
 
 }  // namespace
@@ -71,18 +64,28 @@ std::string WriteScan(const PlannedFile& file, std::span<const int32_t> turns_de
   const bool kept = std::all_of(turns_degrees.begin(), turns_degrees.end(),
                                 [](int32_t turn) { return turn == 0; });
   if (kept && !to_stdout && IsSameFile(file.output, file.identity)) return {};
+  if (format == wanted && kept) return Put(file.output, bytes);
+  std::vector<int> turns;
+  for (const int32_t turn : turns_degrees) turns.push_back(turn / 90);
+  // Several pages become a TIFF file's, written one page at a time.
+  if (turns.size() > 1 && wanted == static_cast<uint32_t>(imaging::ImageFormat::kTiff)) {
+    if (!to_stdout) {
+      return imaging::TurnPagesToTiffFile(bytes, format, turns, file.output, error) ? std::string()
+                                                                                      : error;
+    }
+    std::vector<uint8_t> out;
+    if (!imaging::TurnPagesToTiffBytes(bytes, format, turns, out, error)) return error;
+    return Put(file.output, out);
+  }
   if (format == wanted) {
-    if (kept) return Put(file.output, bytes);
-    std::vector<int> turns;
-    for (const int32_t turn : turns_degrees) turns.push_back(turn / 90);
     imaging::TurnedFile turned;
     if (!imaging::TurnFilePages(bytes, turns, turned, error)) return error;
     lossless = turned.lossless;
     return Put(file.output, turned.bytes);
   }
   std::vector<uint8_t> out;
-  error =
-      Converted(bytes, format, to_stdout ? "page." + file.format : file.output, turns_degrees, out);
+  error = Converted(bytes, format, to_stdout ? "page." + file.format : file.output,
+                    turns_degrees.empty() ? 0 : turns_degrees[0], out);
   if (!error.empty()) return error;
   lossless = wanted != static_cast<uint32_t>(imaging::ImageFormat::kJpeg);
   return Put(file.output, out);

@@ -11,6 +11,7 @@
 #include "Orvalo.h"
 #include "base/allocation.h"
 #include "base/status.h"
+#include "core/file_io.h"
 #include "core/page_decision.h"
 #include "image_formats.h"
 #include "layout/page_blocks.h"
@@ -180,14 +181,20 @@ bool CorrectPage(const CxImage& page, const DecisionSettings& settings, Correcte
   return true;
 }
 
-PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index,
+PageOutcome CorrectFilePage(ScanFile& scan, const std::string& path, uint32_t page_index,
                             const DecisionSettings& settings, bool keep_pixels) {
   PageOutcome outcome;
-  const std::string extension = std::filesystem::path(path).extension().string();
-  const uint32_t format =
-      imaging::FormatCodeForExtension(extension.empty() ? extension : extension.substr(1));
+  if (scan.pages == nullptr || scan.path != path) {
+    scan = ScanFile{};
+    if (!imaging::ReadFileBytes(path, scan.bytes, outcome.error)) return outcome;
+    const std::string extension = std::filesystem::path(path).extension().string();
+    const uint32_t format =
+        imaging::FormatCodeForExtension(extension.empty() ? extension : extension.substr(1));
+    scan.pages = std::make_unique<imaging::FilePages>(scan.bytes, format);
+    scan.path = path;
+  }
   CxImage image;
-  if (!image.Load(path, format, page_index)) {
+  if (!image.ReadPage(*scan.pages, page_index)) {
     outcome.error = image.GetLastError();
     return outcome;
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,19 @@ struct PageOutcome {
   std::string write_error;  // why that write failed
 };
 
+// A file's bytes read once for all its pages: a worker keeps the file it read
+// last, so that each page of a long file costs the same however far in it is.
+struct ScanFile {
+  std::string path;
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<imaging::FilePages> pages;  // over `bytes`
+};
+
 // Page `page_index` (0 first) of the file, read in the format its extension
-// names (or recognised from its contents) and corrected. Without
-// `keep_pixels` the result's pixels are dropped after the report is made.
-PageOutcome CorrectFilePage(const std::string& path, uint32_t page_index,
+// names (or recognised from its contents) and corrected; `scan` is read
+// again only when it holds another file. Without `keep_pixels` the result's
+// pixels are dropped after the report is made.
+PageOutcome CorrectFilePage(ScanFile& scan, const std::string& path, uint32_t page_index,
                             const DecisionSettings& settings, bool keep_pixels);
 
 // The 1-bit rows of `image`: its own when it has 1 bit per pixel, else those

@@ -5,6 +5,7 @@
 // workers, so a socket never carries more than one task and one result.
 #include "worker_pool.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -22,6 +23,10 @@
 
 namespace orvalo::cli {
 namespace {
+
+// Largest buffer a worker takes from its heap rather than mapping it alone:
+// a 600-dpi A4 colour page.
+constexpr int kHeapBufferBytes = 128 << 20;
 
 std::span<const uint8_t> TaskBytes(const PageTask& task) {
   return {reinterpret_cast<const uint8_t*>(&task), sizeof task};
@@ -80,6 +85,12 @@ bool WorkerPool::Start(Worker& worker, std::string& error) {
     for (const Worker& other : workers_) {
       if (other.fd >= 0) close(other.fd);
     }
+    // A worker allocates and frees a page's buffers (tens of megabytes each)
+    // for every page; kept in the heap instead of mapped and unmapped each
+    // time, they are not faulted in again page by page, which cost a colour
+    // scan a third of its time.
+    mallopt(M_MMAP_THRESHOLD, kHeapBufferBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kHeapBufferBytes);
     RunWorker(ends[1]);
   }
   close(ends[1]);

@@ -47,6 +47,16 @@ bool CxImage::Decode(std::span<const uint8_t> bytes, uint32_t format, uint32_t p
   return true;
 }
 
+bool CxImage::ReadPage(orvalo::imaging::FilePages& pages, uint32_t page) {
+  std::string error;
+  if (!pages.Read(page, image_, error)) {
+    image_ = PixelImage{};
+    return Fail(error);
+  }
+  last_error_.clear();
+  return true;
+}
+
 bool CxImage::IsValid() const { return !image_.Empty(); }
 
 const char* CxImage::GetLastError() const { return last_error_.c_str(); }

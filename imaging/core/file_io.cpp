@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/limits.h"
 
@@ -60,26 +61,6 @@ constexpr char kTemporaryPrefix[] = ".orvalo-";
 constexpr size_t kTemporaryRandomChars = 6;
 constexpr int kTemporaryNameTries = 64;
 
-// Holds the signals that end a process politely (Ctrl-C, kill, a closed
-// terminal) while a temporary file has a name, so that the name is gone or
-// renamed before they take effect. SIGKILL cannot be held; the window where
-// it could leave a name is two system calls long.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 // A symbolic link is written through: its target is replaced, the link stays.
 std::string ReplacedFile(const std::string& path) {
   struct stat info {};
@@ -110,67 +91,41 @@ std::string TemporaryName() {
   return name;
 }
 
-enum class Written { kDone, kFailed, kUnsupported };
-
-// Moves the temporary over the target, or removes it; signals are held.
-bool Install(int directory, const std::string& temporary, const std::string& target,
-             std::string& error) {
-  if (renameat(directory, temporary.c_str(), AT_FDCWD, target.c_str()) == 0) return true;
-  error = SystemError("Cannot replace", target);
-  unlinkat(directory, temporary.c_str(), 0);
-  return false;
+// The signals that end a process politely (Ctrl-C, kill, a closed
+// terminal), held while a temporary file has a name, so that the name is gone
+// or renamed before they take effect. SIGKILL cannot be held; the window where
+// it could leave a name is two system calls long for a file written unnamed.
+sigset_t HoldSignals() {
+  sigset_t held;
+  sigset_t previous;
+  sigemptyset(&held);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &previous);
+  return previous;
 }
 
-// The file written without a name (O_TMPFILE), then linked under a temporary
-// name and renamed over the target. kUnsupported when the file system cannot
-// do it, before anything is left behind.
-Written WriteUnnamed(int directory, const std::string& target, std::span<const uint8_t> bytes,
-                     std::string& error) {
-  FileDescriptor file{openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode)};
-  if (file.fd < 0) return Written::kUnsupported;
-  if (fchmod(file.fd, ReplacementMode(target)) != 0 || !WriteAll(file.fd, bytes) ||
-      fsync(file.fd) != 0) {
-    error = SystemError("Cannot write", target);
-    return Written::kFailed;
-  }
-  const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-  const SignalsHeld held;
+// Creates a new file under a temporary name in the folder; -1 on failure.
+int CreateNamed(int directory, std::string& temporary) {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    const std::string temporary = TemporaryName();
-    if (linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return Install(directory, temporary, target, error) ? Written::kDone : Written::kFailed;
-    }
-    if (errno != EEXIST) return Written::kUnsupported;
+    temporary = TemporaryName();
+    const int fd =
+        openat(directory, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return Written::kUnsupported;
+  return -1;
 }
 
-// The portable way: a named temporary file beside the target, with the
-// signals held from its creation to its rename.
-bool WriteNamed(int directory, const std::string& target, std::span<const uint8_t> bytes,
-                std::string& error) {
-  const SignalsHeld held;
-  std::string temporary;
-  FileDescriptor file;
-  for (int attempt = 0; attempt < kTemporaryNameTries && file.fd < 0; ++attempt) {
-    temporary = TemporaryName();
-    file.fd = openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file.fd < 0 && errno != EEXIST) break;
+// Copies everything written to `from` into `to`.
+bool CopyContents(int from, int to) {
+  std::vector<uint8_t> block(size_t{1} << 16);
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(from, block.data(), block.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(to, {block.data(), static_cast<size_t>(n)})) return false;
+    at += n;
   }
-  if (file.fd < 0) {
-    error = SystemError("Cannot create a file beside", target);
-    return false;
-  }
-  bool ok = fchmod(file.fd, ReplacementMode(target)) == 0 && WriteAll(file.fd, bytes) &&
-            fsync(file.fd) == 0;
-  const int closed = close(file.fd);
-  file.fd = -1;
-  if (!ok || closed != 0) {
-    error = SystemError("Cannot write", target);
-    unlinkat(directory, temporary.c_str(), 0);
-    return false;
-  }
-  return Install(directory, temporary, target, error);
 }
 
 }  // namespace
@@ -203,18 +158,107 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
-bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
-                        std::string& error) {
-  const std::string target = ReplacedFile(path);
-  const std::string folder = FolderOf(target);
-  const FileDescriptor directory{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (directory.fd < 0) {
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+void ReplacingFile::Discard() {
+  if (file_ >= 0) close(file_);
+  file_ = -1;
+  if (!temporary_.empty()) unlinkat(directory_, temporary_.c_str(), 0);
+  temporary_.clear();
+  if (directory_ >= 0) close(directory_);
+  directory_ = -1;
+  ReleaseSignals();
+}
+
+void ReplacingFile::ReleaseSignals() {
+  if (signals_held_) pthread_sigmask(SIG_SETMASK, &previous_signals_, nullptr);
+  signals_held_ = false;
+}
+
+bool ReplacingFile::Open(const std::string& path, std::string& error) {
+  Discard();
+  path_ = path;
+  target_ = ReplacedFile(path);
+  directory_ = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory_ < 0) {
     error = SystemError("Cannot create a file beside", path);
     return false;
   }
-  const Written unnamed = WriteUnnamed(directory.fd, target, bytes, error);
-  if (unnamed != Written::kUnsupported) return unnamed == Written::kDone;
-  return WriteNamed(directory.fd, target, bytes, error);
+  file_ = openat(directory_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
+  if (file_ < 0) {
+    previous_signals_ = HoldSignals();
+    signals_held_ = true;
+    file_ = CreateNamed(directory_, temporary_);
+  }
+  if (file_ < 0 || fchmod(file_, ReplacementMode(target_)) != 0) {
+    error = SystemError("Cannot create a file beside", path);
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+bool ReplacingFile::Name() {
+  if (!temporary_.empty()) return true;
+  previous_signals_ = HoldSignals();
+  signals_held_ = true;
+  const std::string self = "/proc/self/fd/" + std::to_string(file_);
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    const std::string name = TemporaryName();
+    if (linkat(AT_FDCWD, self.c_str(), directory_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary_ = name;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  // No way to name the unnamed file here: its contents go to a named one.
+  std::string name;
+  const int named = CreateNamed(directory_, name);
+  if (named < 0) return false;
+  temporary_ = name;
+  const bool copied = fchmod(named, ReplacementMode(target_)) == 0 && CopyContents(file_, named) &&
+                      fsync(named) == 0;
+  close(file_);
+  file_ = named;
+  return copied;
+}
+
+bool ReplacingFile::Commit(std::string& error) {
+  if (file_ < 0) {
+    error = "Cannot write " + path_ + ": not open";
+    return false;
+  }
+  if (fsync(file_) != 0 || !Name()) {
+    error = SystemError("Cannot write", target_);
+    Discard();
+    return false;
+  }
+  const int closed = close(file_);
+  file_ = -1;
+  if (closed != 0) {
+    error = SystemError("Cannot write", target_);
+    Discard();
+    return false;
+  }
+  if (renameat(directory_, temporary_.c_str(), AT_FDCWD, target_.c_str()) != 0) {
+    error = SystemError("Cannot replace", target_);
+    Discard();
+    return false;
+  }
+  temporary_.clear();
+  Discard();
+  return true;
+}
+
+bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
+                        std::string& error) {
+  ReplacingFile file;
+  if (!file.Open(path, error)) return false;
+  if (!WriteAll(file.Descriptor(), bytes)) {
+    error = SystemError("Cannot write", path);
+    return false;
+  }
+  return file.Commit(error);
 }
 
 }  // namespace orvalo::imaging

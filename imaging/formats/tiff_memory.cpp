@@ -1,11 +1,15 @@
 // The client procedures libtiff calls instead of file I/O. Reads copy from
-// the span and stop at its end; writes grow the vector; a seek may go past the
-// end only when writing (libtiff fills the gap).
+// the span and stop at its end; writes grow the vector or go to the
+// descriptor at the position; a seek may go past the end only when writing
+// (libtiff fills the gap).
 #include "formats/tiff_memory.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/limits.h"
 
@@ -16,12 +20,25 @@ namespace {
 TiffMemoryFile& FileOf(thandle_t handle) { return *static_cast<TiffMemoryFile*>(handle); }
 
 uint64_t FileSize(const TiffMemoryFile& file) {
+  if (file.descriptor >= 0) {
+    struct stat info {};
+    return fstat(file.descriptor, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  }
   return file.output != nullptr ? file.output->size() : file.input.size();
 }
+
+bool Writing(const TiffMemoryFile& file) { return file.output != nullptr || file.descriptor >= 0; }
 
 // When writing, libtiff reads back what it wrote (to link directories).
 tmsize_t OnRead(thandle_t handle, void* out, tmsize_t count) {
   TiffMemoryFile& file = FileOf(handle);
+  if (file.descriptor >= 0) {
+    const ssize_t n =
+        pread(file.descriptor, out, static_cast<size_t>(count), static_cast<off_t>(file.position));
+    if (n <= 0) return 0;
+    file.position += static_cast<uint64_t>(n);
+    return n;
+  }
   const std::span<const uint8_t> bytes =
       file.output != nullptr ? std::span<const uint8_t>(*file.output) : file.input;
   if (count <= 0 || file.position >= bytes.size()) return 0;
@@ -35,9 +52,20 @@ tmsize_t OnRead(thandle_t handle, void* out, tmsize_t count) {
 
 tmsize_t OnWrite(thandle_t handle, void* in, tmsize_t count) {
   TiffMemoryFile& file = FileOf(handle);
-  if (count <= 0 || file.output == nullptr) return 0;
+  if (count <= 0 || !Writing(file)) return 0;
   const uint64_t end = file.position + static_cast<uint64_t>(count);
   if (end > MaxAllocationBytes()) return 0;
+  if (file.descriptor >= 0) {
+    for (tmsize_t done = 0; done < count;) {
+      const ssize_t n = pwrite(file.descriptor, static_cast<const uint8_t*>(in) + done,
+                               static_cast<size_t>(count - done),
+                               static_cast<off_t>(file.position) + done);
+      if (n <= 0) return 0;
+      done += n;
+    }
+    file.position = end;
+    return count;
+  }
   if (end > file.output->size()) file.output->resize(static_cast<size_t>(end));
   const auto* bytes = static_cast<const uint8_t*>(in);
   std::copy(bytes, bytes + count, file.output->begin() + static_cast<std::ptrdiff_t>(file.position));
@@ -51,7 +79,7 @@ toff_t OnSeek(thandle_t handle, toff_t offset, int whence) {
   if (whence == SEEK_CUR) base = file.position;
   if (whence == SEEK_END) base = FileSize(file);
   const uint64_t target = base + offset;
-  if (target < base || (file.output == nullptr && target > file.input.size()) ||
+  if (target < base || (!Writing(file) && target > file.input.size()) ||
       target > MaxAllocationBytes()) {
     return static_cast<toff_t>(-1);
   }

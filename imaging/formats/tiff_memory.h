@@ -1,4 +1,5 @@
-// libtiff over bytes in memory instead of a file, with its messages caught
+// libtiff over bytes in memory (or an open file descriptor) instead of a
+// named file, with its messages caught
 // per handle: the first error is kept for the user, warnings are dropped, and
 // no single allocation inside libtiff may pass the kit's size limit.
 #pragma once
@@ -14,13 +15,14 @@ namespace orvalo::imaging {
 
 struct TiffMemoryFile {
   std::span<const uint8_t> input;    // when reading
-  std::vector<uint8_t>* output = nullptr;  // when writing
+  std::vector<uint8_t>* output = nullptr;  // when writing to memory
+  int descriptor = -1;  // when writing to a file open for reading and writing
   uint64_t position = 0;
   char first_error[256] = {};
 };
 
 // Opens for reading ("r") over file.input or for writing ("w") into
-// file.output; null on failure, with the reason in file.first_error.
+// file.output or file.descriptor (which stays the caller's); null on failure, with the reason in file.first_error.
 TIFF* OpenTiffInMemory(TiffMemoryFile& file, const char* mode);
 
 }  // namespace orvalo::imaging

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/tiff_memory.h"
+#include "formats/tiff_page_reader.h"
 #include "formats/tiff_metadata.h"
 #include "core/limits.h"
 #include "operations/orientation.h"
@@ -231,6 +231,26 @@ bool ReadAsRgba(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelIma
   return true;
 }
 
+// The directory libtiff has current, read as a page of a file of `pages`.
+bool ReadCurrentPage(TIFF* tiff, TiffMemoryFile& file, uint32_t pages, PixelImage& image,
+                     std::string& error) {
+  const TiffPage page = ReadPageFields(tiff);
+  if (!CheckImageSize(page.width, page.height, error)) return false;
+  const bool ok = ReadsByScanline(tiff, page) ? ReadScanlines(tiff, page, file, image, error)
+                                              : ReadAsRgba(tiff, page, file, image, error);
+  if (!ok) return false;
+  ReadResolution(tiff, image);
+  ReadTiffMetadata(tiff, image.metadata);
+  image.page_count = pages;
+  image.format = static_cast<uint32_t>(ImageFormat::kTiff);
+  return ApplyOrientationTag(image, ReadTiffOrientation(tiff), error);
+}
+
+std::string MissingPage(uint32_t page_index, uint32_t pages) {
+  return "TIFF: page " + std::to_string(page_index + 1) + " not in the file (" +
+         std::to_string(pages) + " pages)";
+}
+
 }  // namespace
 
 bool LooksLikeTiff(Bytes bytes) {
@@ -249,20 +269,45 @@ bool DecodeTiff(Bytes bytes, uint32_t page_index, PixelImage& image, std::string
   if (tiff.tiff == nullptr) return Fail(file, "TIFF: cannot open", error);
   const uint32_t pages = TIFFNumberOfDirectories(tiff.tiff);
   if (page_index >= pages || TIFFSetDirectory(tiff.tiff, static_cast<tdir_t>(page_index)) == 0) {
-    error = "TIFF: page " + std::to_string(page_index + 1) + " not in the file (" +
-            std::to_string(pages) + " pages)";
+    error = MissingPage(page_index, pages);
     return false;
   }
-  const TiffPage page = ReadPageFields(tiff.tiff);
-  if (!CheckImageSize(page.width, page.height, error)) return false;
-  const bool ok = ReadsByScanline(tiff.tiff, page)
-                      ? ReadScanlines(tiff.tiff, page, file, image, error)
-                      : ReadAsRgba(tiff.tiff, page, file, image, error);
-  if (!ok) return false;
-  ReadResolution(tiff.tiff, image);
-  ReadTiffMetadata(tiff.tiff, image.metadata);
-  image.page_count = pages;
-  return ApplyOrientationTag(image, ReadTiffOrientation(tiff.tiff), error);
+  return ReadCurrentPage(tiff.tiff, file, pages, image, error);
+}
+
+TiffPageReader::~TiffPageReader() {
+  if (tiff_ != nullptr) TIFFClose(tiff_);
+}
+
+bool TiffPageReader::Open(Bytes bytes, std::string& error) {
+  file_.input = bytes;
+  tiff_ = OpenTiffInMemory(file_, "r");
+  if (tiff_ == nullptr) return Fail(file_, "TIFF: cannot open", error);
+  offsets_.push_back(TIFFCurrentDirOffset(tiff_));
+  pages_ = TIFFNumberOfDirectories(tiff_);
+  return true;
+}
+
+bool TiffPageReader::Read(uint32_t page_index, PixelImage& image, std::string& error) {
+  file_.first_error[0] = '\0';
+  // Back to a directory already seen by its offset; forward one link at a
+  // time from the current one, noting each offset on the way.
+  if (page_index < current_ || page_index >= pages_) {
+    if (page_index >= pages_ || TIFFSetSubDirectory(tiff_, offsets_[page_index]) == 0) {
+      error = MissingPage(page_index, pages_);
+      return false;
+    }
+    current_ = page_index;
+  }
+  while (current_ < page_index) {
+    if (TIFFReadDirectory(tiff_) == 0) {
+      error = MissingPage(page_index, pages_);
+      return false;
+    }
+    ++current_;
+    if (current_ == offsets_.size()) offsets_.push_back(TIFFCurrentDirOffset(tiff_));
+  }
+  return ReadCurrentPage(tiff_, file_, pages_, image, error);
 }
 
 }  // namespace orvalo::imaging

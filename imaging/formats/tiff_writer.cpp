@@ -18,13 +18,6 @@ namespace {
 
 constexpr uint32_t kRowsPerStrip = 64;
 
-struct TiffCloser {
-  TIFF* tiff;
-  ~TiffCloser() {
-    if (tiff != nullptr) TIFFClose(tiff);
-  }
-};
-
 uint32_t Luminance(const ImageColour& c) { return c.red * 30u + c.green * 59u + c.blue * 11u; }
 
 // A grey page read white-is-zero holds the ramp reversed in its palette; it
@@ -111,29 +104,71 @@ bool WritePage(TIFF* tiff, const PixelImage& image, uint16_t page, uint16_t page
 
 }  // namespace
 
-bool EncodeTiffPages(std::span<const PixelImage* const> pages, std::vector<uint8_t>& out,
-                     std::string& error) {
-  if (pages.empty() || pages.size() > UINT16_MAX) {
-    error = "TIFF: cannot write " + std::to_string(pages.size()) + " pages";
+TiffPagesWriter::~TiffPagesWriter() {
+  if (tiff_ != nullptr) TIFFClose(tiff_);
+}
+
+bool TiffPagesWriter::Start(uint32_t pages, std::string& error) {
+  if (pages == 0 || pages > UINT16_MAX) {
+    error = "TIFF: cannot write " + std::to_string(pages) + " pages";
     return false;
   }
+  pages_ = pages;
+  tiff_ = OpenTiffInMemory(file_, "w");
+  if (tiff_ == nullptr) error = file_.first_error;
+  return tiff_ != nullptr;
+}
+
+bool TiffPagesWriter::Open(std::vector<uint8_t>& out, uint32_t pages, std::string& error) {
   out.clear();
-  TiffMemoryFile file;
-  file.output = &out;
-  TiffCloser tiff{OpenTiffInMemory(file, "w")};
-  bool ok = tiff.tiff != nullptr;
-  for (size_t i = 0; ok && i < pages.size(); ++i) {
-    ok = WritePage(tiff.tiff, *pages[i], static_cast<uint16_t>(i), static_cast<uint16_t>(pages.size()));
+  file_.output = &out;
+  return Start(pages, error);
+}
+
+bool TiffPagesWriter::Open(int descriptor, uint32_t pages, std::string& error) {
+  file_.descriptor = descriptor;
+  return Start(pages, error);
+}
+
+bool TiffPagesWriter::Append(const PixelImage& page, std::string& error) {
+  if (tiff_ == nullptr || written_ == pages_) {
+    error = "TIFF: no page expected";
+    return false;
   }
-  if (tiff.tiff != nullptr) {
-    TIFFClose(tiff.tiff);  // flushes what is still buffered
-    tiff.tiff = nullptr;
+  if (!WritePage(tiff_, page, static_cast<uint16_t>(written_), static_cast<uint16_t>(pages_)) ||
+      file_.first_error[0] != '\0') {
+    error = file_.first_error[0] != '\0' ? file_.first_error : "TIFF: cannot write";
+    return false;
   }
-  if (!ok || file.first_error[0] != '\0') {
-    error = file.first_error[0] != '\0' ? file.first_error : "TIFF: cannot write";
+  ++written_;
+  return true;
+}
+
+bool TiffPagesWriter::Close(std::string& error) {
+  if (tiff_ == nullptr || written_ != pages_) {
+    error = "TIFF: " + std::to_string(written_) + " of " + std::to_string(pages_) +
+            " pages written";
+    return false;
+  }
+  TIFFClose(tiff_);  // flushes what is still buffered
+  tiff_ = nullptr;
+  if (file_.first_error[0] != '\0') {
+    error = file_.first_error;
     return false;
   }
   return true;
+}
+
+bool EncodeTiffPages(std::span<const PixelImage* const> pages, std::vector<uint8_t>& out,
+                     std::string& error) {
+  TiffPagesWriter writer;
+  if (!writer.Open(out, static_cast<uint32_t>(std::min<size_t>(pages.size(), UINT32_MAX)), error)) {
+    return false;
+  }
+  for (const PixelImage* page : pages) {
+    if (!writer.Append(*page, error)) return false;
+  }
+  return writer.Close(error);
 }
 
 }  // namespace orvalo::imaging

@@ -1,5 +1,6 @@
-// WebP encoding, always lossless and exact (colours under transparent pixels
-// kept too), so a page written as WebP loses nothing it had when read.
+// WebP encoding, lossless and exact (colours under transparent pixels kept
+// too), so a page written as WebP loses nothing it had when read; or lossy at
+// a given quality, for a page that came from a lossy WebP.
 // libwebp holds colour pictures only: palettes and greys are written as the
 // colours they stand for.
 #include <webp/encode.h>
@@ -39,9 +40,8 @@ std::vector<uint8_t> ColourRows(const PixelImage& image, uint32_t channels) {
   return rows;
 }
 
-}  // namespace
-
-bool EncodeWebp(const PixelImage& image, std::vector<uint8_t>& out, std::string& error) {
+// quality < 0: lossless.
+bool Encode(const PixelImage& image, float quality, std::vector<uint8_t>& out, std::string& error) {
   if (image.width > WEBP_MAX_DIMENSION || image.height > WEBP_MAX_DIMENSION) {
     error = "WebP: " + std::to_string(image.width) + " x " + std::to_string(image.height) +
             " pixels, over the format's " + std::to_string(WEBP_MAX_DIMENSION) + " a side";
@@ -56,8 +56,9 @@ bool EncodeWebp(const PixelImage& image, std::vector<uint8_t>& out, std::string&
   }
   WebPMemoryWriterInit(&writer);
   PictureGuard guard{picture, writer};
-  config.lossless = 1;
+  config.lossless = quality < 0 ? 1 : 0;
   config.exact = 1;
+  if (quality >= 0) config.quality = quality;
   picture.use_argb = 1;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
@@ -75,6 +76,17 @@ bool EncodeWebp(const PixelImage& image, std::vector<uint8_t>& out, std::string&
   }
   out.assign(writer.mem, writer.mem + writer.size);
   return true;
+}
+
+}  // namespace
+
+bool EncodeWebp(const PixelImage& image, std::vector<uint8_t>& out, std::string& error) {
+  return Encode(image, -1, out, error);
+}
+
+bool EncodeWebpLossy(const PixelImage& image, float quality, std::vector<uint8_t>& out,
+                     std::string& error) {
+  return Encode(image, quality, out, error);
 }
 
 }  // namespace orvalo::imaging

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/pixel_image.h"
+#include "file_pages.h"
 #include "global_memory.h"
 #include "image_formats.h"
 
@@ -62,6 +63,8 @@ class CxImage {
   bool Load(const std::string& path, uint32_t format = 0, uint32_t page = 0);
   // The same from bytes in memory.
   bool Decode(std::span<const uint8_t> bytes, uint32_t format = 0, uint32_t page = 0);
+  // The same from a file's pages read one after another.
+  bool ReadPage(orvalo::imaging::FilePages& pages, uint32_t page);
 
   bool IsValid() const;
   const char* GetLastError() const;

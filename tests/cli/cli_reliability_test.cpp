@@ -119,6 +119,42 @@ TEST_F(CliReliability, AMultiPageFileOverThePixelBoundFailsAloneAndCleanly) {
   EXPECT_EQ(LoadPage(*this / "out.tif").GetNumPages(), 3u);
 }
 
+// A long file's pages are read from one opening per worker and written one
+// at a time: with two workers, to a file and to standard output, every page
+// comes out in its place, the turned one turned and the others as they were.
+TEST_F(CliReliability, AManyPageFileIsWrittenPageByPageInOrder) {
+  constexpr uint32_t kGreyPages = 40;
+  std::vector<CxImage> pages(1, LoadPage(*this / "sideways.tif"));
+  for (uint32_t k = 0; k < kGreyPages; ++k) {
+    CxImage& page = pages.emplace_back();
+    ASSERT_TRUE(page.Create(7 + k, 5, 8));
+    for (uint32_t y = 0; y < 5; ++y) {
+      std::memset(page.GetPixels() + y * size_t{page.GetStride()}, static_cast<int>(k * 6), 7 + k);
+    }
+  }
+  std::vector<const CxImage*> pointers;
+  for (const CxImage& page : pages) pointers.push_back(&page);
+  std::string error;
+  ASSERT_TRUE(CxImage::SaveTiffPages(*this / "long.tif", pointers, error)) << error;
+  const ToolRun run = RunShell(
+      "$ORVALO -j 2 long.tif -o out.tif && $ORVALO -j 2 long.tif -o - --format tif > piped.tif",
+      folder_.Path(""));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  for (const char* output : {"out.tif", "piped.tif"}) {
+    SCOPED_TRACE(output);
+    CxImage first;
+    ASSERT_TRUE(first.Load(*this / output, 6, 0)) << first.GetLastError();
+    EXPECT_EQ(first.GetNumPages(), kGreyPages + 1);
+    EXPECT_EQ(first.GetWidth(), pages[0].GetHeight());
+    for (uint32_t k = 1; k <= kGreyPages; ++k) {
+      CxImage page;
+      ASSERT_TRUE(page.Load(*this / output, 6, k)) << page.GetLastError();
+      EXPECT_EQ(page.Pixels().pixels, pages[k].Pixels().pixels) << "page " << k;
+    }
+  }
+  EXPECT_TRUE(Temporaries(folder_.Path("")).empty());
+}
+
 // SIGINT (Ctrl-C) and SIGTERM sent to the whole run before any page is
 // written, and after a few: every file left is a finished output.
 TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {

@@ -18,15 +18,18 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-enum class Depth { kMono, kGrey, kPalette, kColour };
+enum class Depth { kMono, kGrey, kPalette, kColour, kAlpha };
 
 // The 1-bit page at another depth, ink and paper kept apart: grey levels,
-// indices into a palette of colours, or colours.
+// indices into a palette of colours, colours, or colours with the ink partly
+// transparent.
 CxImage AtDepth(const CxImage& mono, Depth depth) {
   if (depth == Depth::kMono) return mono;
   if (depth == Depth::kGrey) return GreyCopy(mono);
   CxImage image;
-  EXPECT_TRUE(image.Create(mono.GetWidth(), mono.GetHeight(), depth == Depth::kPalette ? 8 : 24));
+  const uint32_t bytes = depth == Depth::kAlpha ? 4 : 3;
+  EXPECT_TRUE(image.Create(mono.GetWidth(), mono.GetHeight(),
+                           depth == Depth::kPalette ? 8 : bytes * 8));
   for (uint32_t k = 0; depth == Depth::kPalette && k < 256; ++k) {
     const auto level = static_cast<uint8_t>(k);
     image.SetPaletteColor(level, {static_cast<uint8_t>(level / 2), level, level, 255});
@@ -38,9 +41,10 @@ CxImage AtDepth(const CxImage& mono, Depth depth) {
       if (depth == Depth::kPalette) {
         row[x] = level;
       } else {
-        row[3 * x] = level == 0 ? 120 : 220;  // blue, green, red
-        row[3 * x + 1] = level == 0 ? 20 : 235;
-        row[3 * x + 2] = level == 0 ? 30 : 240;
+        row[bytes * x] = level == 0 ? 120 : 220;  // blue, green, red
+        row[bytes * x + 1] = level == 0 ? 20 : 235;
+        row[bytes * x + 2] = level == 0 ? 30 : 240;
+        if (bytes == 4) row[bytes * x + 3] = level == 0 ? 220 : 255;
       }
     }
   }
@@ -52,10 +56,24 @@ CxImage AtDepth(const CxImage& mono, Depth depth) {
 struct ScanCase {
   const char* extension;
   Depth depth;
+  // For a kind the kit does not write itself: ImageMagick's options and
+  // output prefix that make it from the page the kit writes.
+  const char* magick_options = nullptr;
+  const char* magick_prefix = "";
 };
 
 void PrintTo(const ScanCase& c, std::ostream* out) {
-  *out << c.extension << " depth " << static_cast<int>(c.depth);
+  *out << c.extension << " depth " << static_cast<int>(c.depth) << " "
+       << (c.magick_options != nullptr ? c.magick_options : "") << c.magick_prefix;
+}
+
+// A PNG's kind as its header and chunks give it: bit depth, colour type and
+// whether it has a transparency chunk.
+std::string PngKind(const std::vector<uint8_t>& png) {
+  if (png.size() < 26) return "not a PNG";
+  const std::string text(png.begin(), png.end());
+  return std::to_string(png[24]) + " bits, colour type " + std::to_string(png[25]) +
+         (text.find("tRNS") != std::string::npos ? ", tRNS" : "");
 }
 
 class CliScan : public Cli, public ::testing::WithParamInterface<ScanCase> {};
@@ -65,8 +83,19 @@ TEST_P(CliScan, ATurnedPageIsTheScanTurnedExactlyAndAKeptPageItsBytes) {
   const std::string kept = std::string("u.") + GetParam().extension;
   CxImage sideways = AtDepth(LoadPage(*this / "sideways.tif"), GetParam().depth);
   CxImage upright = AtDepth(LoadPage(*this / "upright.tif"), GetParam().depth);
-  ASSERT_TRUE(sideways.Save(*this / turned)) << sideways.GetLastError();
-  ASSERT_TRUE(upright.Save(*this / kept)) << upright.GetLastError();
+  if (GetParam().magick_options == nullptr) {
+    ASSERT_TRUE(sideways.Save(*this / turned)) << sideways.GetLastError();
+    ASSERT_TRUE(upright.Save(*this / kept)) << upright.GetLastError();
+  } else {
+    ASSERT_TRUE(sideways.Save(*this / "s-kit.png")) << sideways.GetLastError();
+    ASSERT_TRUE(upright.Save(*this / "u-kit.png")) << upright.GetLastError();
+    const std::string options = GetParam().magick_options;
+    const std::string prefix = GetParam().magick_prefix;
+    const ToolRun made = RunShell("convert s-kit.png " + options + " " + prefix + turned +
+                                      " && convert u-kit.png " + options + " " + prefix + kept,
+                                  folder_.Path(""));
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+  }
 
   const ToolRun run = Run({turned, kept, "-d", "out"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -76,6 +105,10 @@ TEST_P(CliScan, ATurnedPageIsTheScanTurnedExactlyAndAKeptPageItsBytes) {
   EXPECT_EQ(written.GetWidth(), read.GetHeight());
   EXPECT_EQ(written.GetHeight(), read.GetWidth());
   EXPECT_TRUE(SamePixels(written, TurnedClockwise(read, 90))) << "not the scan turned exactly";
+  EXPECT_EQ(written.GetBpp(), read.GetBpp());
+  if (std::string(GetParam().extension) == "png") {
+    EXPECT_EQ(PngKind(ReadBytes(*this / "out" / turned)), PngKind(ReadBytes(*this / turned)));
+  }
   EXPECT_TRUE(ReadBytes(*this / "out" / kept) == ReadBytes(*this / kept)) << "not a byte copy";
 
   // In place, a kept page's file is not touched at all.
@@ -97,7 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"bmp", Depth::kMono}, ScanCase{"bmp", Depth::kGrey},
                       ScanCase{"bmp", Depth::kPalette}, ScanCase{"bmp", Depth::kColour},
                       ScanCase{"pbm", Depth::kMono}, ScanCase{"pgm", Depth::kGrey},
-                      ScanCase{"ppm", Depth::kColour}, ScanCase{"webp", Depth::kColour}));
+                      ScanCase{"ppm", Depth::kColour}, ScanCase{"webp", Depth::kColour},
+                      ScanCase{"tif", Depth::kAlpha}, ScanCase{"png", Depth::kAlpha},
+                      ScanCase{"bmp", Depth::kAlpha}, ScanCase{"webp", Depth::kAlpha},
+                      ScanCase{"png", Depth::kAlpha,
+                               "-colorspace Gray -define png:color-type=4 -define png:bit-depth=8"},
+                      ScanCase{"png", Depth::kAlpha,
+                               "-colorspace Gray -define png:color-type=4 -define png:bit-depth=16"},
+                      ScanCase{"png", Depth::kColour,
+                               "-colorspace Gray -define png:color-type=0 -define png:bit-depth=16"},
+                      ScanCase{"png", Depth::kAlpha, "", "PNG64:"},
+                      ScanCase{"png", Depth::kAlpha, "-colors 16", "PNG8:"}));
 
 // A colour JPEG whose size is whole 16-pixel blocks turns without loss, as
 // jpegtran's perfect turn does it; one with partial edge blocks is decoded
@@ -155,6 +198,20 @@ TEST_F(Cli, APdfsPagesAreTurnedByTheirRotateAndTheirImagesKept) {
   EXPECT_THAT(broken.err, HasSubstr("cut.pdf: failed: "));
   EXPECT_FALSE(fs::exists(*this / "out1.pdf"));
   EXPECT_FALSE(fs::exists(*this / "out2.pdf"));
+}
+
+// A PDF read from standard input, redirected or piped, is turned by its
+// pages' /Rotate like a named one, to standard output or to a file.
+TEST_F(Cli, APdfFromStandardInputIsTurnedLikeANamedOne) {
+  const ToolRun run = RunShell(
+      "img2pdf sideways.tif upright.tif -o two.pdf && "
+      "$ORVALO - --format pdf -o - < two.pdf > redirected.pdf && "
+      "cat two.pdf | $ORVALO - -o piped.pdf && "
+      "for f in redirected.pdf piped.pdf; do pdfinfo -l 2 $f | grep -o 'rot: *[0-9]*' | tr -s ' '; "
+      "done",
+      folder_.Path(""));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "-:1: turned 90\n-:2: kept\nrot: 90\nrot: 0\nrot: 90\nrot: 0\n");
 }
 
 // The upright page in its four turns: each is turned back upright, whatever

@@ -177,6 +177,31 @@ TEST(ReadMultiPageTiff, EveryPageIsReachable) {
   EXPECT_STREQ(beyond.GetLastError(), "TIFF: page 4 not in the file (3 pages)");
 }
 
+// A file kept open between pages finds each page by the offsets it has
+// seen, forward, back and again, and gives what a fresh read gives.
+TEST(ReadMultiPageTiff, PagesReadFromOneOpeningInAnyOrderMatchFreshReads) {
+  constexpr uint32_t kPages = 12;
+  std::vector<CxImage> pages;
+  for (uint32_t k = 0; k < kPages; ++k) pages.push_back(PatternImage(kWidth + k, kHeight, k % 2 == 0 ? 1 : 24));
+  std::vector<const CxImage*> pointers;
+  for (const CxImage& page : pages) pointers.push_back(&page);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(CxImage::EncodeTiffPages(pointers, bytes, error)) << error;
+  FilePages file(bytes, 0);
+  for (const uint32_t page : {0u, 1u, 5u, 6u, 11u, 3u, 3u, 0u, 10u, 2u, 11u}) {
+    SCOPED_TRACE(page);
+    CxImage read;
+    ASSERT_TRUE(read.ReadPage(file, page)) << read.GetLastError();
+    EXPECT_EQ(read.GetNumPages(), kPages);
+    EXPECT_EQ(read.GetWidth(), kWidth + page);
+    EXPECT_EQ(read.Pixels().pixels, pages[page].Pixels().pixels);
+  }
+  CxImage beyond;
+  EXPECT_FALSE(beyond.ReadPage(file, kPages));
+  EXPECT_STREQ(beyond.GetLastError(), "TIFF: page 13 not in the file (12 pages)");
+}
+
 TEST(ReadIcon, ReadsTheLargestImageThroughThePngReaderWhenItIsAPng) {
   TempFolder folder;
   const std::string path = folder.Path("two.ico");

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "core/limits.h"
 #include "operations/orientation.h"
 #include "file_turns.h"
 #include "imaging_test_support.h"
@@ -321,6 +322,29 @@ TEST(TurnFilePages, TurnsEachFormatInItself) {
   }
 }
 
+// A lossy WebP is written lossy again, no larger than it was and near the
+// turned original; it is reported as not lossless.
+TEST(TurnFilePages, ALossyWebpStaysLossyAndDoesNotGrow) {
+  TempFolder folder;
+  const std::string source = folder.Path("pattern.ppm");
+  const std::string path = folder.Path("page.webp");
+  WriteText(source, PatternPpm(64, 48));
+  ASSERT_TRUE(Convert("'" + source + "' -quality 75 -define webp:lossless=false '" + path + "'"));
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  ASSERT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "VP8 ");
+  TurnedFile turned;
+  std::string error;
+  ASSERT_TRUE(TurnFilePages(bytes, std::vector<int>{1}, turned, error)) << error;
+  EXPECT_FALSE(turned.lossless);
+  ASSERT_GE(turned.bytes.size(), 16u);
+  EXPECT_EQ(std::string(turned.bytes.begin() + 12, turned.bytes.begin() + 16), "VP8 ");
+  EXPECT_LE(turned.bytes.size(), bytes.size());
+  const CxImage original(path, 0);
+  CxImage back;
+  ASSERT_TRUE(back.Decode(turned.bytes)) << back.GetLastError();
+  EXPECT_LE(DifferenceFromReferenceTurn(original, back, 1), 64);
+}
+
 TEST(TurnFilePages, TurnsEachTiffPageByItsOwnTurnAndKeepsUnturnedFilesAsBytes) {
   TempFolder folder;
   const CxImage first = PatternImage(kWidth, kHeight, 1);
@@ -341,6 +365,42 @@ TEST(TurnFilePages, TurnsEachTiffPageByItsOwnTurnAndKeepsUnturnedFilesAsBytes) {
   EXPECT_EQ(turned.bytes, bytes);
   EXPECT_FALSE(TurnFilePages(bytes, std::vector<int>{1}, turned, error));
   EXPECT_EQ(error, "Turn: 1 turns given for 2 pages");
+}
+
+// Pages go to the file one at a time: every page turned by its own turn and
+// in order; a page that cannot be read after others were written leaves the
+// old file as it was and nothing beside it.
+TEST(TurnPagesToTiffFile, WritesEachPageTurnedInOrderOrLeavesTheTargetUntouched) {
+  TempFolder folder;
+  std::vector<CxImage> pages;
+  for (uint32_t k = 0; k < 5; ++k) pages.push_back(PatternImage(kWidth + k, kHeight, k == 2 ? 8 : 24));
+  pages.push_back(PatternImage(100, 100, 24));  // the largest, last
+  std::vector<const CxImage*> pointers;
+  for (const CxImage& page : pages) pointers.push_back(&page);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(CxImage::EncodeTiffPages(pointers, bytes, error)) << error;
+  const std::vector<int> turns = {1, 0, 3, 2, 1, 0};
+  const std::string target = folder.Path("out.tif");
+  ASSERT_TRUE(TurnPagesToTiffFile(bytes, 6, turns, target, error)) << error;
+  for (uint32_t k = 0; k < pages.size(); ++k) {
+    SCOPED_TRACE(k);
+    CxImage page;
+    ASSERT_TRUE(page.Decode(ReadBytes(target), 6, k)) << page.GetLastError();
+    EXPECT_EQ(page.GetBpp(), pages[k].GetBpp());
+    EXPECT_EQ(DifferenceFromReferenceTurn(pages[k], page, turns[k]), 0);
+  }
+
+  const std::vector<uint8_t> before = ReadBytes(target);
+  SetMaxImagePixels(100 * 100 - 1);
+  const bool written = TurnPagesToTiffFile(bytes, 6, turns, target, error);
+  SetMaxImagePixels(0);
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("too large: 100 x 100 pixels"), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(target), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("")),
+                          std::filesystem::directory_iterator{}),
+            1);
 }
 
 }  // namespace
