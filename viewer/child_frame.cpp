@@ -21,6 +21,8 @@ namespace {
 
 // The narrowest window shows this many characters of its title, then an ellipsis.
 constexpr int kMinimumTitleCharacters = 3;
+// What styles keep clear between an elided title and its label's edge.
+constexpr int kElisionMarginCharacters = 2;
 // A caption wide enough to measure its buttons against.
 constexpr int kMeasuringWidth = 1000;
 
@@ -53,9 +55,13 @@ void CChildFrame::SetMinimumTrackWidth() {
   option.subControls = QStyle::SC_All;
   const QRect label =
       style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, this);
-  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-  const int room = title.averageCharWidth() * kMinimumTitleCharacters +
-                   title.horizontalAdvance(QStringLiteral("..."));
+  // Styles draw the title in bold and elide it short of the label's edge
+  // (Fusion by 14 pixels), so the room is measured in bold with a margin.
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics title(font);
+  const int room = title.averageCharWidth() * (kMinimumTitleCharacters + kElisionMarginCharacters) +
+                   title.horizontalAdvance(QChar(0x2026));
   setMinimumWidth(kMeasuringWidth - label.width() + room);
 }
 

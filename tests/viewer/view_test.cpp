@@ -24,19 +24,19 @@ CxImage Stripes(int width, int height) {
 }
 
 TEST_F(ViewTest, SmallImageFitsItsWindow) {
-  ASSERT_NE(App()->OpenDocumentFile(WriteImage("small.bmp", Stripes(100, 50))), nullptr);
+  ASSERT_NE(App()->OpenDocumentFile(WriteImage("small.bmp", Stripes(200, 50))), nullptr);
   CTavikView* view = ActiveView();
-  EXPECT_EQ(view->viewport()->size(), QSize(104, 54));
-  EXPECT_EQ(view->contentsRect().size(), QSize(104, 54));
-  EXPECT_EQ(view->GetTotalSize(), QSize(100, 50));
+  EXPECT_EQ(view->viewport()->size(), QSize(204, 54));
+  EXPECT_EQ(view->contentsRect().size(), QSize(204, 54));
+  EXPECT_EQ(view->GetTotalSize(), QSize(200, 50));
   EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 
   // A second view of the document gets the scroll range but keeps its size.
   Trigger(ID_WINDOW_NEW);
   CTavikView* second = ActiveView();
   ASSERT_NE(second, view);
-  EXPECT_EQ(second->GetTotalSize(), QSize(100, 50));
-  EXPECT_NE(second->viewport()->size(), QSize(104, 54));
+  EXPECT_EQ(second->GetTotalSize(), QSize(200, 50));
+  EXPECT_NE(second->viewport()->size(), QSize(204, 54));
 }
 
 TEST_F(ViewTest, LargeImageIsLimitedByTheWorkspace) {
