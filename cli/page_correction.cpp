@@ -15,6 +15,7 @@
 #include "core/page_decision.h"
 #include "image_formats.h"
 #include "layout/page_blocks.h"
+#include "operations/operations.h"
 #include "orvalo_orientation.h"
 
 namespace orvalo::cli {
@@ -127,22 +128,26 @@ DecisionSettings SettingsOf(const Options& options) {
   return settings;
 }
 
-bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::string& error) {
-  const CxImage* mono = &image;
-  if (image.GetBpp() != 1) {
-    if (!reduced.Copy(image) || !reduced.DecreaseBpp(1, false, nullptr, 0)) {
-      error = reduced.GetLastError();
-      return false;
-    }
+bool MonoRowsOf(const CxImage& image, imaging::PixelImage& reduced, MonoRows& rows,
+                std::string& error) {
+  if (!image.IsValid()) {
+    error = image.GetLastError();
+    return false;
+  }
+  const imaging::PixelImage* mono = &image.Pixels();
+  if (mono->bpp != 1) {
+    // Reduced straight from the page: a whole copy at full depth first would
+    // cost more than the reduction.
+    if (!imaging::ReduceToMono(*mono, reduced, error)) return false;
     mono = &reduced;
   }
-  const auto palette = mono->GetPalette();
-  rows.width = mono->GetWidth();
-  rows.height = mono->GetHeight();
-  rows.stride = mono->GetStride();
+  const auto& palette = mono->palette;
+  rows.width = mono->width;
+  rows.height = mono->height;
+  rows.stride = static_cast<uint32_t>(mono->stride);
   rows.ink_is_zero =
       !palette.empty() && palette[0].red == 0 && palette[0].green == 0 && palette[0].blue == 0;
-  rows.top = mono->GetPixels();
+  rows.top = mono->pixels.data();
   return true;
 }
 
@@ -154,7 +159,7 @@ bool CorrectPage(const CxImage& page, const DecisionSettings& settings, Correcte
   report.bits_per_pixel = page.GetBpp();
   report.decision = settings.decision;
   report.engine_ran = settings.run_engine;
-  CxImage reduced;
+  imaging::PixelImage reduced;
   MonoRows rows;
   if (!MonoRowsOf(page, reduced, rows, error)) return false;
   if (settings.decision == Decision::kFourWay &&

@@ -107,8 +107,9 @@ PageOutcome CorrectFilePage(ScanFile& scan, const std::string& path, uint32_t pa
 
 // The 1-bit rows of `image`: its own when it has 1 bit per pixel, else those
 // of a reduced copy made in `reduced`, which must outlive the rows. False with
-// the kit's reason when the reduction fails.
-bool MonoRowsOf(const CxImage& image, CxImage& reduced, MonoRows& rows, std::string& error);
+// the kit's reason when the image is empty or the reduction fails.
+bool MonoRowsOf(const CxImage& image, imaging::PixelImage& reduced, MonoRows& rows,
+                std::string& error);
 
 // Decides a page already read, which stays as it is. False with a reason when
 // the reduction, the four-way library or the engine fails.

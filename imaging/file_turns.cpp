@@ -81,9 +81,6 @@ bool EncodeLikeLossyWebp(const PixelImage& page, size_t original_size, std::vect
 bool TurnDecodedPages(std::span<const uint8_t> file, const PixelImage& first,
                       std::span<const int> turns, TurnedFile& turned, std::string& error) {
   turned.lossless = true;
-  if (first.format == static_cast<uint32_t>(ImageFormat::kTiff)) {
-    return TurnPagesToTiffBytes(file, first.format, turns, turned.bytes, error);
-  }
   PixelImage page;
   if (!PlacePixels(first, QuarterTurnPlacement(turns[0]), page, error)) return false;
   if (first.format == static_cast<uint32_t>(ImageFormat::kWebp) && first.metadata.lossy) {
@@ -103,6 +100,29 @@ bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clo
     turned.lossless = TurnPdfPages(file, turns_clockwise, turned.bytes, error);
     return turned.lossless;
   }
+  const bool kept = std::all_of(turns_clockwise.begin(), turns_clockwise.end(),
+                                [](int t) { return t % 4 == 0; });
+  // These formats read the file themselves: decoding it here first only to
+  // learn its format would double the work of a turn.
+  if (!kept) {
+    switch (static_cast<ImageFormat>(FormatCodeForContents(file))) {
+      case ImageFormat::kJpeg:
+        if (turns_clockwise.size() == 1) return TurnJpegFile(file, turns_clockwise[0], turned, error);
+        break;
+      case ImageFormat::kPng:
+        if (turns_clockwise.size() == 1) {
+          turned.lossless = TurnPngFile(file, turns_clockwise[0], turned.bytes, error);
+          return turned.lossless;
+        }
+        break;
+      case ImageFormat::kTiff:
+        turned.lossless = TurnPagesToTiffBytes(file, static_cast<uint32_t>(ImageFormat::kTiff),
+                                               turns_clockwise, turned.bytes, error);
+        if (!turned.lossless) turned = TurnedFile{};
+        return turned.lossless;
+      default: break;
+    }
+  }
   PixelImage first;
   if (!DecodeImage(file, 0, 0, first, error)) return false;
   if (turns_clockwise.size() != first.page_count) {
@@ -110,24 +130,18 @@ bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clo
             std::to_string(first.page_count) + " pages";
     return false;
   }
-  if (std::all_of(turns_clockwise.begin(), turns_clockwise.end(), [](int t) { return t % 4 == 0; })) {
+  if (kept) {
     turned.bytes.assign(file.begin(), file.end());
     turned.lossless = true;
     return true;
   }
-  switch (static_cast<ImageFormat>(first.format)) {
-    case ImageFormat::kJpeg: return TurnJpegFile(file, turns_clockwise[0], turned, error);
-    case ImageFormat::kPng:
-      turned.lossless = TurnPngFile(file, turns_clockwise[0], turned.bytes, error);
-      return turned.lossless;
-    case ImageFormat::kPdf:
-      turned.lossless = TurnPdfPages(file, turns_clockwise, turned.bytes, error);
-      return turned.lossless;
-    default:
-      if (TurnDecodedPages(file, first, turns_clockwise, turned, error)) return true;
-      turned = TurnedFile{};
-      return false;
+  if (first.format == static_cast<uint32_t>(ImageFormat::kPdf)) {
+    turned.lossless = TurnPdfPages(file, turns_clockwise, turned.bytes, error);
+    return turned.lossless;
   }
+  if (TurnDecodedPages(file, first, turns_clockwise, turned, error)) return true;
+  turned = TurnedFile{};
+  return false;
 }
 
 bool TurnPagesToTiffBytes(std::span<const uint8_t> file, uint32_t format,

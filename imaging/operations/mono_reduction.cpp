@@ -5,14 +5,28 @@
 // one sum per pixel instead of two distances.
 #include "operations/operations.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orvalo::imaging {
 
 namespace {
 
-// Sets bit x of a row to 1 (white); rows start zeroed, that is black.
-void SetWhite(uint8_t* row, uint32_t x) { row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
+// Each output byte is made whole from eight pixels, white (1) where the
+// pixel is not nearer black; the bits past the row's end stay 0.
+template <typename IsWhite>
+void ReduceRows(const PixelImage& source, PixelImage& mono, IsWhite is_white) {
+  for (uint32_t y = 0; y < source.height; ++y) {
+    const uint8_t* in = source.Row(y);
+    uint8_t* out = mono.Row(y);
+    for (uint32_t x0 = 0; x0 < source.width; x0 += 8) {
+      const uint32_t count = std::min(8U, source.width - x0);
+      uint32_t byte = 0;
+      for (uint32_t k = 0; k < count; ++k) byte |= (is_white(in, x0 + k) ? 0x80U : 0U) >> k;
+      out[x0 / 8] = static_cast<uint8_t>(byte);
+    }
+  }
+}
 
 void ReduceIndexed(const PixelImage& source, PixelImage& mono) {
   std::array<bool, 256> white{};
@@ -20,25 +34,15 @@ void ReduceIndexed(const PixelImage& source, PixelImage& mono) {
     const ImageColour& c = source.palette[i];
     white[i] = !NearerBlack(c.red, c.green, c.blue);
   }
-  for (uint32_t y = 0; y < source.height; ++y) {
-    const uint8_t* in = source.Row(y);
-    uint8_t* out = mono.Row(y);
-    for (uint32_t x = 0; x < source.width; ++x) {
-      if (white[in[x]]) SetWhite(out, x);
-    }
-  }
+  ReduceRows(source, mono, [&white](const uint8_t* row, uint32_t x) { return white[row[x]]; });
 }
 
+template <size_t Step>
 void ReduceDirect(const PixelImage& source, PixelImage& mono) {
-  const uint32_t step = source.bpp / 8;
-  for (uint32_t y = 0; y < source.height; ++y) {
-    const uint8_t* in = source.Row(y);
-    uint8_t* out = mono.Row(y);
-    for (uint32_t x = 0; x < source.width; ++x) {
-      const uint8_t* p = in + size_t{x} * step;
-      if (!NearerBlack(p[2], p[1], p[0])) SetWhite(out, x);
-    }
-  }
+  ReduceRows(source, mono, [](const uint8_t* row, uint32_t x) {
+    const uint8_t* p = row + size_t{x} * Step;
+    return !NearerBlack(p[2], p[1], p[0]);
+  });
 }
 
 }  // namespace
@@ -56,8 +60,10 @@ bool ReduceToMono(const PixelImage& source, PixelImage& mono, std::string& error
   mono.format = source.format;
   if (source.bpp == 8) {
     ReduceIndexed(source, mono);
+  } else if (source.bpp == 24) {
+    ReduceDirect<3>(source, mono);
   } else {
-    ReduceDirect(source, mono);
+    ReduceDirect<4>(source, mono);
   }
   return true;
 }

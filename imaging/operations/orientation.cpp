@@ -2,11 +2,13 @@
 // coordinates measured from the image's centre: that makes composing two of
 // them a matrix product, and turns each back into "transpose, then flips".
 // The pixel loop walks output rows and steps through the source by a fixed
-// byte or bit distance per pixel, so one loop serves all eight placements.
+// byte distance per pixel, so one loop serves all eight placements; 1-bit
+// pages move by whole bytes and 8 x 8 blocks of bits instead.
 #include "operations/orientation.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace orvalo::imaging {
 
@@ -49,12 +51,78 @@ SourceWalk WalkFor(const PixelImage& source, const Placement& p, uint32_t out_y)
   return w;
 }
 
-void PlaceBitRow(const PixelImage& source, const SourceWalk& w, uint32_t width, uint8_t* out) {
-  int64_t x = w.x0;
-  int64_t y = w.y0;
-  for (uint32_t i = 0; i < width; ++i, x += w.dx, y += w.dy) {
-    const uint8_t byte = source.Row(static_cast<uint32_t>(y))[x >> 3];
-    if ((byte >> (7 - (x & 7))) & 1) out[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
+// An 8 x 8 block of bits, row k in byte 7 - k of the word and pixel 0 of a
+// row in its top bit, transposed in place by three rounds of swaps.
+uint64_t TransposeBitBlock(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+  x ^= t ^ (t << 28);
+  return x;
+}
+
+// out(x, y) = source(y, x), eight rows by eight columns at a time; rows past
+// the source's end read as zero, so the padding bits of `out` stay zero.
+void TransposeBits(const PixelImage& source, PixelImage& out) {
+  for (uint32_t y0 = 0; y0 < source.height; y0 += 8) {
+    const uint32_t rows = std::min(8U, source.height - y0);
+    for (uint32_t x0 = 0; x0 < source.width; x0 += 8) {
+      uint64_t block = 0;
+      for (uint32_t k = 0; k < 8; ++k) {
+        block = block << 8 | (k < rows ? source.Row(y0 + k)[x0 / 8] : 0U);
+      }
+      block = TransposeBitBlock(block);
+      const uint32_t columns = std::min(8U, source.width - x0);
+      for (uint32_t k = 0; k < columns; ++k) {
+        out.Row(x0 + k)[y0 / 8] = static_cast<uint8_t>(block >> (56 - 8 * k));
+      }
+    }
+  }
+}
+
+uint8_t ReverseBits(uint8_t b) {
+  b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+  b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+  return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
+// Pixel x of each row goes to width - 1 - x: the row's bytes reversed, then
+// shifted back over the padding bits that the reversal brought to the front.
+void MirrorBitRows(PixelImage& image) {
+  const uint32_t bytes = (image.width + 7) / 8;
+  const uint32_t padding = bytes * 8 - image.width;
+  std::vector<uint8_t> reversed(bytes);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    uint8_t* row = image.Row(y);
+    for (uint32_t i = 0; i < bytes; ++i) reversed[i] = ReverseBits(row[bytes - 1 - i]);
+    for (uint32_t i = 0; i < bytes; ++i) {
+      const uint32_t next = i + 1 < bytes ? reversed[i + 1] : 0U;
+      row[i] = static_cast<uint8_t>(reversed[i] << padding | next >> (8 - padding));
+    }
+  }
+}
+
+// 1-bit pages move by whole bytes and 64-bit blocks, never pixel by pixel. In
+// output terms a transposed placement's flip_y mirrors rows and its flip_x
+// reverses their order; an untransposed one's the other way round.
+void PlaceBits(const PixelImage& source, const Placement& p, PixelImage& out) {
+  if (p.transpose) {
+    TransposeBits(source, out);
+  } else {
+    const size_t bytes = (size_t{source.width} + 7) / 8;
+    const auto last_byte_mask = static_cast<uint8_t>(0xFF << (bytes * 8 - source.width));
+    for (uint32_t y = 0; y < out.height; ++y) {
+      std::memcpy(out.Row(y), source.Row(y), bytes);
+      out.Row(y)[bytes - 1] &= last_byte_mask;
+    }
+  }
+  if (p.transpose ? p.flip_y : p.flip_x) MirrorBitRows(out);
+  if (p.transpose ? p.flip_x : p.flip_y) {
+    for (uint32_t y = 0; y < out.height / 2; ++y) {
+      std::swap_ranges(out.Row(y), out.Row(y) + out.stride, out.Row(out.height - 1 - y));
+    }
   }
 }
 
@@ -135,9 +203,7 @@ bool PlacePixels(const PixelImage& source, const Placement& placement, PixelImag
   const uint32_t height = placement.transpose ? source.width : source.height;
   if (!AllocatePixels(out, width, height, source.bpp, error)) return false;
   if (source.bpp == 1) {
-    for (uint32_t y = 0; y < height; ++y) {
-      PlaceBitRow(source, WalkFor(source, placement, y), width, out.Row(y));
-    }
+    PlaceBits(source, placement, out);
   } else {
     PlaceBytes(source, placement, out);
   }
