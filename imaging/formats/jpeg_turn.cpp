@@ -2,7 +2,8 @@
 // moves whole blocks; when the width or height is not a whole number of
 // blocks on an edge that the turn moves, the perfect transform is refused and
 // the page is decoded, placed exactly and encoded again at its own estimated
-// quality and subsampling, with its header segments carried over.
+// quality and subsampling, with its header segments carried over: as its
+// YCbCr planes where they allow, else as pixels.
 #include <turbojpeg.h>
 
 #include "formats/jpeg_markers.h"
@@ -88,8 +89,104 @@ bool DecodeStored(tjhandle handle, std::span<const uint8_t> jpeg, StoredJpeg& st
   return true;
 }
 
+// The subsampling of the image turned by the placement: a transpose swaps
+// the horizontal and vertical factors; -1 when the result has no code.
+int PlacedSubsampling(int subsampling, const Placement& placement) {
+  if (!placement.transpose) return subsampling;
+  switch (subsampling) {
+    case TJSAMP_422: return TJSAMP_440;
+    case TJSAMP_440: return TJSAMP_422;
+    case TJSAMP_411: return -1;
+    default: return subsampling;
+  }
+}
+
+// For pixels encoded again: a transposed 4:1:1 has no code and is written
+// without subsampling, so that its chroma loses nothing more.
+int PixelSubsampling(int subsampling, const Placement& placement) {
+  const int placed = PlacedSubsampling(subsampling, placement);
+  return placed < 0 ? TJSAMP_444 : placed;
+}
+
+// The encoded image behind the original's header segments.
+bool WithOriginalHeader(std::span<const uint8_t> jpeg, const TurboBuffer& buffer,
+                        const Placement& placement, std::vector<uint8_t>& out,
+                        std::string& error) {
+  out = CarryJpegHeader(jpeg, std::span<const uint8_t>(buffer.data, buffer.size),
+                        placement.transpose);
+  if (out.empty()) {
+    error = "JPEG: unreadable header segments";
+    return false;
+  }
+  return true;
+}
+
+int QualityOf(std::span<const uint8_t> jpeg) {
+  const int estimated = EstimateJpegQuality(jpeg);
+  return estimated > 0 ? estimated : kFallbackQuality;
+}
+
+// A YCbCr or grey JPEG whose planes hold no padding is turned plane by plane,
+// as the decoder stores it: no colour conversion and no chroma resampling on
+// either side, so the second encoding loses less and costs less. False with
+// `tried` unset when the file does not qualify.
+bool ReencodePlanes(std::span<const uint8_t> jpeg, const Placement& placement,
+                    std::vector<uint8_t>& out, bool& tried, std::string& error) {
+  tried = false;
+  TurboHandle turbo{tjInitDecompress()};
+  if (turbo.handle == nullptr) return false;
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  if (tjDecompressHeader3(turbo.handle, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
+                          &colourspace) != 0) {
+    return false;
+  }
+  const int placed_subsampling = PlacedSubsampling(subsampling, placement);
+  if ((colourspace != TJCS_YCbCr && colourspace != TJCS_GRAY) || subsampling < 0 ||
+      placed_subsampling < 0 || tjPlaneWidth(0, width, subsampling) != width ||
+      tjPlaneHeight(0, height, subsampling) != height) {
+    return false;
+  }
+  tried = true;
+  const int count = colourspace == TJCS_GRAY ? 1 : 3;
+  PixelImage planes[3];
+  unsigned char* decoded[3] = {};
+  int strides[3] = {};
+  for (int i = 0; i < count; ++i) {
+    if (!AllocatePixels(planes[i], static_cast<uint32_t>(tjPlaneWidth(i, width, subsampling)),
+                        static_cast<uint32_t>(tjPlaneHeight(i, height, subsampling)), 8, error)) {
+      return false;
+    }
+    decoded[i] = planes[i].pixels.data();
+    strides[i] = static_cast<int>(planes[i].stride);
+  }
+  if (tjDecompressToYUVPlanes(turbo.handle, jpeg.data(), jpeg.size(), decoded, width, strides,
+                              height,
+                              TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING | TJFLAG_ACCURATEDCT) != 0) {
+    return Fail(turbo.handle, error);
+  }
+  const unsigned char* placed[3] = {};
+  for (int i = 0; i < count; ++i) {
+    if (!PlacePixels(planes[i], placement, planes[i], error)) return false;
+    placed[i] = planes[i].pixels.data();
+    strides[i] = static_cast<int>(planes[i].stride);
+  }
+  TurboHandle encoder{tjInitCompress()};
+  if (encoder.handle == nullptr) return Fail(nullptr, error);
+  TurboBuffer buffer;
+  if (tjCompressFromYUVPlanes(encoder.handle, placed, placement.transpose ? height : width, strides,
+                              placement.transpose ? width : height, placed_subsampling,
+                              &buffer.data, &buffer.size, QualityOf(jpeg),
+                              TJFLAG_ACCURATEDCT) != 0) {
+    return Fail(encoder.handle, error);
+  }
+  return WithOriginalHeader(jpeg, buffer, placement, out, error);
+}
+
 bool ReencodePlaced(std::span<const uint8_t> jpeg, const Placement& placement,
                     std::vector<uint8_t>& out, std::string& error) {
+  bool tried = false;
+  const bool done = ReencodePlanes(jpeg, placement, out, tried, error);
+  if (tried) return done;
   TurboHandle turbo{tjInitDecompress()};
   StoredJpeg stored;
   if (turbo.handle == nullptr) return Fail(nullptr, error);
@@ -98,21 +195,15 @@ bool ReencodePlaced(std::span<const uint8_t> jpeg, const Placement& placement,
   if (!PlacePixels(stored.pixels, placement, placed, error)) return false;
   TurboHandle encoder{tjInitCompress()};
   if (encoder.handle == nullptr) return Fail(nullptr, error);
-  const int estimated = EstimateJpegQuality(jpeg);
   TurboBuffer buffer;
   if (tjCompress2(encoder.handle, placed.pixels.data(), static_cast<int>(placed.width),
                   static_cast<int>(placed.stride), static_cast<int>(placed.height),
-                  stored.pixel_format, &buffer.data, &buffer.size, stored.subsampling,
-                  estimated > 0 ? estimated : kFallbackQuality, TJFLAG_ACCURATEDCT) != 0) {
+                  stored.pixel_format, &buffer.data, &buffer.size,
+                  PixelSubsampling(stored.subsampling, placement), QualityOf(jpeg),
+                  TJFLAG_ACCURATEDCT) != 0) {
     return Fail(encoder.handle, error);
   }
-  out = CarryJpegHeader(jpeg, std::span<const uint8_t>(buffer.data, buffer.size),
-                        placement.transpose);
-  if (out.empty()) {
-    error = "JPEG: unreadable header segments";
-    return false;
-  }
-  return true;
+  return WithOriginalHeader(jpeg, buffer, placement, out, error);
 }
 
 bool CheckSize(std::span<const uint8_t> jpeg, std::string& error) {

@@ -147,15 +147,70 @@ void PlaceByteRun(const PixelImage& source, const SourceWalk& w, uint32_t x0, ui
   }
 }
 
+// Eight rows of eight bytes, row k in words[k] (byte j at bits 8j), turned
+// into their columns: a transpose of 2 x 2 blocks of bytes, then of 16-bit
+// and of 32-bit halves.
+void TransposeByteBlock(uint64_t words[8]) {
+  for (int k = 0; k < 8; k += 2) {
+    const uint64_t t = ((words[k] >> 8) ^ words[k + 1]) & 0x00FF00FF00FF00FFULL;
+    words[k + 1] ^= t;
+    words[k] ^= t << 8;
+  }
+  for (int k : {0, 1, 4, 5}) {
+    const uint64_t t = ((words[k] >> 16) ^ words[k + 2]) & 0x0000FFFF0000FFFFULL;
+    words[k + 2] ^= t;
+    words[k] ^= t << 16;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const uint64_t t = ((words[k] >> 32) ^ words[k + 4]) & 0x00000000FFFFFFFFULL;
+    words[k + 4] ^= t;
+    words[k] ^= t << 32;
+  }
+}
+
+// A transposed placement of 8-bit pixels over the output's whole 8 x 8
+// blocks: output columns x0..x0+7 are eight source rows, and output rows
+// y0..y0+7 eight neighbouring bytes of each (in reverse order under flip_x).
+// Returns how many output columns and rows the blocks covered.
+void PlaceByteBlocks(const PixelImage& source, const Placement& p, PixelImage& out,
+                     uint32_t& covered_width, uint32_t& covered_height) {
+  covered_width = out.width / 8 * 8;
+  covered_height = out.height / 8 * 8;
+  for (uint32_t y0 = 0; y0 < covered_height; y0 += 8) {
+    const uint32_t column = p.flip_x ? source.width - 8 - y0 : y0;
+    for (uint32_t x0 = 0; x0 < covered_width; x0 += 8) {
+      uint64_t words[8];
+      for (uint32_t k = 0; k < 8; ++k) {
+        const uint32_t row = p.flip_y ? source.height - 1 - (x0 + k) : x0 + k;
+        std::memcpy(&words[k], source.Row(row) + column, 8);
+      }
+      TransposeByteBlock(words);
+      for (uint32_t j = 0; j < 8; ++j) {
+        std::memcpy(out.Row(p.flip_x ? y0 + 7 - j : y0 + j) + x0, &words[j], 8);
+      }
+    }
+  }
+}
+
 // A transpose reads the source down its columns; square tiles keep the rows
-// a tile touches in the cache while it is filled.
+// a tile touches in the cache while it is filled. 8-bit pages (and the
+// planes of a JPEG) are transposed a block at a time, the edges pixel by pixel.
 void PlaceBytes(const PixelImage& source, const Placement& placement, PixelImage& out) {
+  uint32_t covered_width = 0;
+  uint32_t covered_height = 0;
+  if (source.bpp == 8 && placement.transpose) {
+    PlaceByteBlocks(source, placement, out, covered_width, covered_height);
+  }
   for (uint32_t y0 = 0; y0 < out.height; y0 += kTile) {
     const uint32_t y1 = std::min(out.height, y0 + kTile);
     for (uint32_t x0 = 0; x0 < out.width; x0 += kTile) {
       const uint32_t count = std::min(out.width - x0, kTile);
       for (uint32_t y = y0; y < y1; ++y) {
-        PlaceByteRun(source, WalkFor(source, placement, y), x0, count, out.Row(y));
+        // Only what the blocks left: the right-hand columns, or whole bottom rows.
+        const uint32_t from = y < covered_height ? std::max(x0, covered_width) : x0;
+        if (from < x0 + count) {
+          PlaceByteRun(source, WalkFor(source, placement, y), from, x0 + count - from, out.Row(y));
+        }
       }
     }
   }

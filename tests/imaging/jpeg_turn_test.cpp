@@ -61,7 +61,10 @@ const JpegCase kJpegCases[] = {
     {"Colour420WholeBlocks", "48x32", "-sampling-factor 2x2 -quality 85", true},
     {"Colour444WholeBlocks", "24x16", "-sampling-factor 1x1 -quality 92", true},
     {"GreyWholeBlocks", "24x40", "-colorspace Gray -quality 75", true},
-    {"Colour420PartBlocks", "45x27", "-sampling-factor 2x2 -quality 85", false},
+    {"Colour420PartBlocks", "46x28", "-sampling-factor 2x2 -quality 85", false},
+    {"Colour422PartBlocks", "46x28", "-sampling-factor 2x1 -quality 85", false},
+    {"Colour411PartBlocks", "44x28", "-sampling-factor 4x1 -quality 85", false},
+    {"Colour420PartBlocksOddSize", "45x27", "-sampling-factor 2x2 -quality 85", false},
     {"GreyPartBlocks", "21x9", "-colorspace Gray -quality 90", false},
 };
 

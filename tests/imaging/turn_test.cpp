@@ -163,47 +163,49 @@ TEST(Placements, ComposeAsPlacingTwice) {
   EXPECT_EQ(OrientationPlacement(8), QuarterTurnPlacement(3));
 }
 
-// 1-bit pages take their own road through whole bytes and bit blocks; every
-// placement must put each pixel where its definition says, across partial
-// blocks on both edges and whatever the source's padding bits hold.
-TEST(Placements, MoveOneBitPixelsAsDefined) {
+// 1-bit and 8-bit pages take their own roads through whole bytes and
+// blocks; every placement must put each pixel where its definition says,
+// across partial blocks on both edges and whatever the padding holds.
+TEST(Placements, MovePixelsAsDefined) {
   const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {8, 8}, {21, 9}, {70, 17}, {3, 40}};
   uint32_t seed = 12345;
-  for (const auto& [width, height] : sizes) {
-    CxImage image;
-    ASSERT_TRUE(image.Create(width, height, 1));
-    const size_t bytes = size_t{image.GetStride()} * height;
-    for (size_t i = 0; i < bytes; ++i) {
-      seed = seed * 1103515245 + 12345;
-      image.GetPixels()[i] = static_cast<uint8_t>(seed >> 16);
-    }
-    const PixelImage& source = image.Pixels();
-    const auto bit = [](const PixelImage& p, uint32_t x, uint32_t y) {
-      return (p.Row(y)[x / 8] >> (7 - x % 8)) & 1;
-    };
-    for (int code = 0; code < 8; ++code) {
-      const Placement placement{(code & 4) != 0, (code & 2) != 0, (code & 1) != 0};
-      SCOPED_TRACE(::testing::Message() << width << " x " << height << ", placement " << code);
-      PixelImage placed;
-      std::string error;
-      ASSERT_TRUE(PlacePixels(source, placement, placed, error)) << error;
-      CxImage expected;
-      ASSERT_TRUE(expected.Create(placement.transpose ? height : width,
-                                  placement.transpose ? width : height, 1));
-      for (uint32_t y = 0; y < expected.GetHeight(); ++y) {
-        for (uint32_t x = 0; x < expected.GetWidth(); ++x) {
-          uint32_t sx = placement.transpose ? y : x;
-          uint32_t sy = placement.transpose ? x : y;
-          if (placement.flip_x) sx = width - 1 - sx;
-          if (placement.flip_y) sy = height - 1 - sy;
-          if (bit(source, sx, sy)) {
-            expected.GetPixels()[size_t{y} * expected.GetStride() + x / 8] |=
-                static_cast<uint8_t>(0x80 >> (x % 8));
+  for (const uint32_t bpp : {1U, 8U}) {
+    for (const auto& [width, height] : sizes) {
+      CxImage image;
+      ASSERT_TRUE(image.Create(width, height, bpp));
+      for (size_t i = 0; i < size_t{image.GetStride()} * height; ++i) {
+        seed = seed * 1103515245 + 12345;
+        image.GetPixels()[i] = static_cast<uint8_t>(seed >> 16);
+      }
+      const PixelImage& source = image.Pixels();
+      const auto value = [bpp](const PixelImage& p, uint32_t x, uint32_t y) {
+        return bpp == 8 ? p.Row(y)[x] : (p.Row(y)[x / 8] >> (7 - x % 8)) & 1;
+      };
+      for (int code = 0; code < 8; ++code) {
+        const Placement placement{(code & 4) != 0, (code & 2) != 0, (code & 1) != 0};
+        SCOPED_TRACE(::testing::Message()
+                     << bpp << " bits, " << width << " x " << height << ", placement " << code);
+        PixelImage placed;
+        std::string error;
+        ASSERT_TRUE(PlacePixels(source, placement, placed, error)) << error;
+        CxImage expected;
+        ASSERT_TRUE(expected.Create(placement.transpose ? height : width,
+                                    placement.transpose ? width : height, bpp));
+        for (uint32_t y = 0; y < expected.GetHeight(); ++y) {
+          uint8_t* row = expected.GetPixels() + size_t{y} * expected.GetStride();
+          for (uint32_t x = 0; x < expected.GetWidth(); ++x) {
+            uint32_t sx = placement.transpose ? y : x;
+            uint32_t sy = placement.transpose ? x : y;
+            if (placement.flip_x) sx = width - 1 - sx;
+            if (placement.flip_y) sy = height - 1 - sy;
+            const uint32_t v = value(source, sx, sy);
+            if (bpp == 8) row[x] = static_cast<uint8_t>(v);
+            else if (v != 0) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
           }
         }
+        EXPECT_EQ(placed.width, expected.GetWidth());
+        EXPECT_EQ(placed.pixels, expected.Pixels().pixels);
       }
-      EXPECT_EQ(placed.width, expected.GetWidth());
-      EXPECT_EQ(placed.pixels, expected.Pixels().pixels);
     }
   }
 }
