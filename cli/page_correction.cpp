@@ -15,7 +15,6 @@
 #include "core/page_decision.h"
 #include "image_formats.h"
 #include "layout/page_blocks.h"
-#include "operations/operations.h"
 #include "orvalo_orientation.h"
 
 namespace orvalo::cli {
@@ -128,40 +127,27 @@ DecisionSettings SettingsOf(const Options& options) {
   return settings;
 }
 
-bool MonoRowsOf(const CxImage& image, imaging::PixelImage& reduced, MonoRows& rows,
-                std::string& error) {
-  if (!image.IsValid()) {
-    error = image.GetLastError();
-    return false;
-  }
-  const imaging::PixelImage* mono = &image.Pixels();
-  if (mono->bpp != 1) {
-    // Reduced straight from the page: a whole copy at full depth first would
-    // cost more than the reduction.
-    if (!imaging::ReduceToMono(*mono, reduced, error)) return false;
-    mono = &reduced;
-  }
-  const auto& palette = mono->palette;
-  rows.width = mono->width;
-  rows.height = mono->height;
-  rows.stride = static_cast<uint32_t>(mono->stride);
+MonoRows RowsOf(const imaging::PixelImage& mono) {
+  const auto& palette = mono.palette;
+  MonoRows rows;
+  rows.width = mono.width;
+  rows.height = mono.height;
+  rows.stride = static_cast<uint32_t>(mono.stride);
   rows.ink_is_zero =
       !palette.empty() && palette[0].red == 0 && palette[0].green == 0 && palette[0].blue == 0;
-  rows.top = mono->pixels.data();
-  return true;
+  rows.top = mono.pixels.data();
+  return rows;
 }
 
-bool CorrectPage(const CxImage& page, const DecisionSettings& settings, CorrectedPage& corrected,
-                 std::string& error) {
+bool CorrectPage(const imaging::PixelImage& mono, uint32_t source_bpp,
+                 const DecisionSettings& settings, CorrectedPage& corrected, std::string& error) {
   PageReport& report = corrected.report;
-  report.width = page.GetWidth();
-  report.height = page.GetHeight();
-  report.bits_per_pixel = page.GetBpp();
+  report.width = mono.width;
+  report.height = mono.height;
+  report.bits_per_pixel = source_bpp;
   report.decision = settings.decision;
   report.engine_ran = settings.run_engine;
-  imaging::PixelImage reduced;
-  MonoRows rows;
-  if (!MonoRowsOf(page, reduced, rows, error)) return false;
+  const MonoRows rows = RowsOf(mono);
   if (settings.decision == Decision::kFourWay &&
       !DecideFourWay(rows, settings.min_confidence, report, error)) {
     return false;
@@ -180,8 +166,8 @@ bool CorrectPage(const CxImage& page, const DecisionSettings& settings, Correcte
     report.output_width = swapped ? report.height : report.width;
     report.output_height = swapped ? report.width : report.height;
   }
-  corrected.xdpi = page.Pixels().xdpi;
-  corrected.ydpi = page.Pixels().ydpi;
+  corrected.xdpi = mono.xdpi;
+  corrected.ydpi = mono.ydpi;
   if (swapped) std::swap(corrected.xdpi, corrected.ydpi);
   return true;
 }
@@ -198,14 +184,13 @@ PageOutcome CorrectFilePage(ScanFile& scan, const std::string& path, uint32_t pa
     scan.pages = std::make_unique<imaging::FilePages>(scan.bytes, format);
     scan.path = path;
   }
-  CxImage image;
-  if (!image.ReadPage(*scan.pages, page_index)) {
-    outcome.error = image.GetLastError();
-    return outcome;
-  }
-  outcome.page_count = image.GetNumPages();
-  outcome.format = image.GetType();
-  if (CorrectPage(image, settings, outcome.page, outcome.error) && !keep_pixels) {
+  // Only the 1-bit page is needed: the output is written from the file.
+  imaging::PixelImage mono;
+  uint32_t source_bpp = 0;
+  if (!scan.pages->ReadMono(page_index, mono, source_bpp, outcome.error)) return outcome;
+  outcome.page_count = mono.format == 0 ? 0 : mono.page_count;
+  outcome.format = mono.format;
+  if (CorrectPage(mono, source_bpp, settings, outcome.page, outcome.error) && !keep_pixels) {
     outcome.page.rows.clear();
     outcome.page.rows.shrink_to_fit();
   }

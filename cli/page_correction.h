@@ -1,9 +1,10 @@
-// The road of one page: read the page through the imaging kit, reduce it to
-// 1 bit when it has more ("Decrease Color Depth"), and decide its turn from
-// the 1-bit rows, by the four-way library or by the engine's one entry (which
-// also gives the block list and its own corrected page). The rows cross between the kit and the
-// engine as plain 1-bit rows, converted once at each end; the image as read stays untouched, so
-// that it can be written at its own depth, and its 1-bit rows can feed more than one decision.
+// The road of one page: read the page through the imaging kit straight to
+// 1 bit ("Decrease Color Depth"; a JPEG band by band, never whole at full
+// depth), and decide its turn from the 1-bit rows, by the four-way library
+// or by the engine's one entry (which also gives the block list and its own
+// corrected page). The rows cross between the kit and the engine as plain
+// 1-bit rows, converted once at each end; the scan itself is written later
+// from its file, at its own depth.
 #pragma once
 
 #include <cstdint>
@@ -105,16 +106,11 @@ struct ScanFile {
 PageOutcome CorrectFilePage(ScanFile& scan, const std::string& path, uint32_t page_index,
                             const DecisionSettings& settings, bool keep_pixels);
 
-// The 1-bit rows of `image`: its own when it has 1 bit per pixel, else those
-// of a reduced copy made in `reduced`, which must outlive the rows. False with
-// the kit's reason when the image is empty or the reduction fails.
-bool MonoRowsOf(const CxImage& image, imaging::PixelImage& reduced, MonoRows& rows,
-                std::string& error);
-
-// Decides a page already read, which stays as it is. False with a reason when
-// the reduction, the four-way library or the engine fails.
-bool CorrectPage(const CxImage& page, const DecisionSettings& settings, CorrectedPage& corrected,
-                 std::string& error);
+// Decides a page from its 1-bit copy (`source_bpp`: its depth as read),
+// which stays as it is. False with a reason when the four-way library or the
+// engine fails.
+bool CorrectPage(const imaging::PixelImage& mono, uint32_t source_bpp,
+                 const DecisionSettings& settings, CorrectedPage& corrected, std::string& error);
 
 // The engine's result page as an image ready to save, carrying the input's resolution.
 bool CorrectedImage(const CorrectedPage& page, CxImage& image, std::string& error);

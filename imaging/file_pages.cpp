@@ -5,6 +5,9 @@
 #include "formats/tiff_page_reader.h"
 #include "image_formats.h"
 #include "operations/decode.h"
+#include "operations/mono_reading.h"
+#include "operations/operations.h"
+#include "formats/format_codecs.h"
 
 namespace orvalo::imaging {
 
@@ -23,6 +26,26 @@ bool FilePages::Read(uint32_t page, PixelImage& image, std::string& error) {
     if (reader->Open(bytes_, open_error)) tiff_ = std::move(reader);
   }
   return true;
+}
+
+bool FilePages::ReadMono(uint32_t page, PixelImage& mono, uint32_t& source_bpp,
+                         std::string& error) {
+  // A JPEG is what Read would try first here; when it fails, Read tries the
+  // other formats and gives the reason.
+  const auto jpeg = static_cast<uint32_t>(ImageFormat::kJpeg);
+  if (tiff_ == nullptr && page == 0 && (format_ == jpeg || (format_ == 0 && LooksLikeJpeg(bytes_))) &&
+      DecodeJpegMono(bytes_, mono, source_bpp, error)) {
+    format_ = jpeg;
+    return true;
+  }
+  PixelImage image;
+  if (!Read(page, image, error)) return false;
+  source_bpp = image.bpp;
+  if (image.bpp == 1) {
+    mono = std::move(image);
+    return true;
+  }
+  return ReduceToMono(image, mono, error);
 }
 
 }  // namespace orvalo::imaging

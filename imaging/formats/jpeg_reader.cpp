@@ -12,11 +12,13 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
 #include "formats/jpeg_markers.h"
+#include "formats/jpeg_rows.h"
 #include "core/byte_cursor.h"
 #include "core/limits.h"
 #include "operations/orientation.h"
@@ -37,6 +39,8 @@ struct JpegErrorManager {
   char message[JMSG_LENGTH_MAX] = {};
 };
 
+}  // namespace
+
 // Everything libjpeg's callbacks touch; trivially destructible, so a longjmp
 // across it is harmless.
 struct JpegReadState {
@@ -47,6 +51,8 @@ struct JpegReadState {
   ByteCursor input;
   bool created = false;
 };
+
+namespace {
 
 [[noreturn]] void OnJpegError(j_common_ptr info) {
   auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
@@ -126,23 +132,18 @@ bool StartJpeg(JpegReadState* state) {
   return true;
 }
 
-bool ReadJpegRows(JpegReadState* state, JSAMPARRAY rows) {
+// Up to `wanted` further rows; the count read is the advance of
+// output_scanline, which libjpeg keeps, so nothing here changes after setjmp.
+bool ReadJpegRows(JpegReadState* state, JSAMPARRAY rows, JDIMENSION wanted) {
+  const JDIMENSION first = state->info.output_scanline;
+  const JDIMENSION end = first + std::min(wanted, state->info.output_height - first);
   if (setjmp(state->error.jump)) return false;
-  while (state->info.output_scanline < state->info.output_height) {
-    jpeg_read_scanlines(&state->info, rows + state->info.output_scanline,
-                        state->info.output_height - state->info.output_scanline);
+  while (state->info.output_scanline < end) {
+    jpeg_read_scanlines(&state->info, rows + (state->info.output_scanline - first),
+                        end - state->info.output_scanline);
   }
   return true;
 }
-
-// Frees libjpeg's structures; safe to call again.
-struct JpegReadGuard {
-  JpegReadState& state;
-  ~JpegReadGuard() {
-    if (state.created) jpeg_destroy_decompress(&state.info);
-    state.created = false;
-  }
-};
 
 // CMYK as written by most tools (inverted, the Adobe convention when the file
 // says so) turned into blue, green, red.
@@ -173,40 +174,72 @@ bool LooksLikeJpeg(Bytes bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-bool DecodeJpeg(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
-  JpegReadState state;
+JpegRows::JpegRows() = default;
+
+JpegRows::~JpegRows() {
+  if (state_ != nullptr && state_->created) jpeg_destroy_decompress(&state_->info);
+}
+
+bool JpegRows::Open(Bytes bytes, std::string& error) {
+  state_ = std::make_unique<JpegReadState>();
+  JpegReadState& state = *state_;
   std::memset(&state.info, 0, sizeof state.info);
   state.info.err = jpeg_std_error(&state.error.base);
   state.error.base.error_exit = OnJpegError;
   state.error.base.emit_message = OnJpegMessage;
   state.input = ByteCursor(bytes);
-  JpegReadGuard guard{state};
   if (!StartJpeg(&state)) {
     error = state.error.message;
     return false;
   }
-  const uint32_t components = static_cast<uint32_t>(state.info.output_components);
-  const uint32_t depth = components == 1 ? 8 : components == 3 ? 24 : 32;
-  PixelImage decoded;
-  if (!AllocatePixels(decoded, state.info.output_width, state.info.output_height, depth, error)) {
+  return true;
+}
+
+uint32_t JpegRows::Width() const { return state_->info.output_width; }
+uint32_t JpegRows::Height() const { return state_->info.output_height; }
+
+uint32_t JpegRows::Depth() const {
+  const int components = state_->info.output_components;
+  return components == 1 ? 8 : components == 3 ? 24 : 32;
+}
+
+uint32_t JpegRows::RowsRead() const { return state_->info.output_scanline; }
+
+bool JpegRows::Read(uint8_t* const* rows, uint32_t wanted, std::string& error) {
+  if (!ReadJpegRows(state_.get(), const_cast<JSAMPARRAY>(rows), wanted)) {
+    error = state_->error.message;
     return false;
   }
-  std::vector<JSAMPROW> rows(decoded.height);
-  for (uint32_t y = 0; y < decoded.height; ++y) rows[y] = decoded.Row(y);
-  if (!ReadJpegRows(&state, rows.data())) {
-    error = state.error.message;
-    return false;
-  }
-  if (depth == 32) {
-    if (!AllocatePixels(image, decoded.width, decoded.height, 24, error)) return false;
-    CmykToBgr(decoded, state.info.saw_Adobe_marker, image);
-  } else {
-    image = std::move(decoded);
-    if (depth == 8) image.palette = GreyPalette(256);
-  }
-  SetResolution(state.info, image);
+  return true;
+}
+
+bool JpegRows::Finish(PixelImage& image, Bytes bytes, std::string& error) const {
+  SetResolution(state_->info, image);
   image.metadata.lossy = true;
   return ApplyOrientationTag(image, JpegExifOrientation(bytes), error);
+}
+
+bool JpegRows::ToBgr(PixelImage& cmyk, PixelImage& bgr, std::string& error) const {
+  if (!AllocatePixels(bgr, cmyk.width, cmyk.height, 24, error)) return false;
+  CmykToBgr(cmyk, state_->info.saw_Adobe_marker, bgr);
+  return true;
+}
+
+bool DecodeJpeg(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
+  JpegRows jpeg;
+  if (!jpeg.Open(bytes, error)) return false;
+  PixelImage decoded;
+  if (!AllocatePixels(decoded, jpeg.Width(), jpeg.Height(), jpeg.Depth(), error)) return false;
+  std::vector<uint8_t*> rows(decoded.height);
+  for (uint32_t y = 0; y < decoded.height; ++y) rows[y] = decoded.Row(y);
+  if (!jpeg.Read(rows.data(), decoded.height, error)) return false;
+  if (decoded.bpp == 32) {
+    if (!jpeg.ToBgr(decoded, image, error)) return false;
+  } else {
+    image = std::move(decoded);
+    if (image.bpp == 8) image.palette = GreyPalette(256);
+  }
+  return jpeg.Finish(image, bytes, error);
 }
 
 }  // namespace orvalo::imaging

@@ -26,6 +26,10 @@ class FilePages {
 
   // Page `page` (0 first), in any order; its page_count tells the file's.
   bool Read(uint32_t page, PixelImage& image, std::string& error);
+  // The page reduced to 1 bit as CxImage::DecreaseBpp does (a 1-bit page as
+  // it is), with `source_bpp` the depth Read gives it; a JPEG is reduced as
+  // it is decoded, without the page at full depth.
+  bool ReadMono(uint32_t page, PixelImage& mono, uint32_t& source_bpp, std::string& error);
 
  private:
   std::span<const uint8_t> bytes_;

@@ -15,10 +15,11 @@ namespace {
 // Each output byte is made whole from eight pixels, white (1) where the
 // pixel is not nearer black; the bits past the row's end stay 0.
 template <typename IsWhite>
-void ReduceRows(const PixelImage& source, PixelImage& mono, IsWhite is_white) {
-  for (uint32_t y = 0; y < source.height; ++y) {
+void ReduceRows(const PixelImage& source, uint32_t rows, PixelImage& mono, uint32_t first_row,
+                IsWhite is_white) {
+  for (uint32_t y = 0; y < rows; ++y) {
     const uint8_t* in = source.Row(y);
-    uint8_t* out = mono.Row(y);
+    uint8_t* out = mono.Row(first_row + y);
     for (uint32_t x0 = 0; x0 < source.width; x0 += 8) {
       const uint32_t count = std::min(8U, source.width - x0);
       uint32_t byte = 0;
@@ -28,18 +29,19 @@ void ReduceRows(const PixelImage& source, PixelImage& mono, IsWhite is_white) {
   }
 }
 
-void ReduceIndexed(const PixelImage& source, PixelImage& mono) {
+void ReduceIndexed(const PixelImage& source, uint32_t rows, PixelImage& mono, uint32_t first_row) {
   std::array<bool, 256> white{};
   for (size_t i = 0; i < source.palette.size() && i < white.size(); ++i) {
     const ImageColour& c = source.palette[i];
     white[i] = !NearerBlack(c.red, c.green, c.blue);
   }
-  ReduceRows(source, mono, [&white](const uint8_t* row, uint32_t x) { return white[row[x]]; });
+  ReduceRows(source, rows, mono, first_row,
+             [&white](const uint8_t* row, uint32_t x) { return white[row[x]]; });
 }
 
 template <size_t Step>
-void ReduceDirect(const PixelImage& source, PixelImage& mono) {
-  ReduceRows(source, mono, [](const uint8_t* row, uint32_t x) {
+void ReduceDirect(const PixelImage& source, uint32_t rows, PixelImage& mono, uint32_t first_row) {
+  ReduceRows(source, rows, mono, first_row, [](const uint8_t* row, uint32_t x) {
     const uint8_t* p = row + size_t{x} * Step;
     return !NearerBlack(p[2], p[1], p[0]);
   });
@@ -58,14 +60,19 @@ bool ReduceToMono(const PixelImage& source, PixelImage& mono, std::string& error
   mono.ydpi = source.ydpi;
   mono.page_count = source.page_count;
   mono.format = source.format;
-  if (source.bpp == 8) {
-    ReduceIndexed(source, mono);
-  } else if (source.bpp == 24) {
-    ReduceDirect<3>(source, mono);
-  } else {
-    ReduceDirect<4>(source, mono);
-  }
+  ReduceBandToMono(source, source.height, mono, 0);
   return true;
+}
+
+void ReduceBandToMono(const PixelImage& band, uint32_t rows, PixelImage& mono,
+                      uint32_t first_row) {
+  if (band.bpp == 8) {
+    ReduceIndexed(band, rows, mono, first_row);
+  } else if (band.bpp == 24) {
+    ReduceDirect<3>(band, rows, mono, first_row);
+  } else {
+    ReduceDirect<4>(band, rows, mono, first_row);
+  }
 }
 
 }  // namespace orvalo::imaging

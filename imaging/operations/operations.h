@@ -20,6 +20,10 @@ inline bool NearerBlack(uint32_t red, uint32_t green, uint32_t blue) {
 // A 1-bit copy of `source`, palette entry 0 black and entry 1 white; each
 // pixel takes the nearer entry by squared RGB distance, black on a tie.
 bool ReduceToMono(const PixelImage& source, PixelImage& mono, std::string& error);
+// Rows 0 to rows - 1 of `band` (8, 24 or 32 bits) reduced by the same rule
+// into rows first_row on of `mono`, a 1-bit image of the band's width.
+void ReduceBandToMono(const PixelImage& band, uint32_t rows, PixelImage& mono,
+                      uint32_t first_row);
 
 // A new global memory block with the image as a packed bitmap; null when the
 // image is empty or memory is short.

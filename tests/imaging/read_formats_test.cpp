@@ -152,8 +152,68 @@ TEST_P(ReadFormat, RecognisesContentsUnderAnyName) {
   }
 }
 
+// What a decision reads: the page straight at 1 bit, as reading it whole and
+// reducing it would give, with the depth it was read at.
+void ExpectMonoAsReducedRead(const std::vector<uint8_t>& bytes, uint32_t format) {
+  CxImage whole;
+  ASSERT_TRUE(whole.Decode(bytes, format)) << whole.GetLastError();
+  const uint32_t depth = whole.GetBpp();
+  ASSERT_TRUE(whole.DecreaseBpp(1, false));
+  FilePages file(bytes, format);
+  PixelImage mono;
+  uint32_t source_bpp = 0;
+  std::string error;
+  ASSERT_TRUE(file.ReadMono(0, mono, source_bpp, error)) << error;
+  EXPECT_EQ(source_bpp, depth);
+  EXPECT_EQ(mono.width, whole.GetWidth());
+  EXPECT_EQ(mono.height, whole.GetHeight());
+  EXPECT_EQ(mono.format, whole.GetType());
+  EXPECT_EQ(mono.page_count, whole.GetNumPages());
+  EXPECT_EQ(mono.xdpi, whole.Pixels().xdpi);
+  EXPECT_EQ(mono.ydpi, whole.Pixels().ydpi);
+  EXPECT_EQ(mono.pixels, whole.Pixels().pixels);
+  EXPECT_EQ(mono.palette.size(), 2U);
+  EXPECT_EQ(mono.palette[0].red, whole.GetPalette()[0].red);
+}
+
+TEST_P(ReadFormat, ReadsStraightToOneBitAsTheReducedPage) {
+  ExpectMonoAsReducedRead(ReadBytes(MakeFile()), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ReadFormat, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A JPEG is reduced band by band as it is decoded: pages taller than a band
+// and not a whole number of bands, every colour space, the EXIF orientation
+// applied, and a damaged file refused as a whole read refuses it.
+TEST(ReadJpegMono, GivesTheReducedPageBandByBand) {
+  TempFolder folder;
+  const std::string picture = "-size 45x37 gradient:navy-orange \\( -size 37x45 gradient:white-black "
+                              "-rotate 90 \\) -compose multiply -composite -density 200 ";
+  const std::pair<const char*, const char*> cases[] = {
+      {"colour", "-sampling-factor 2x2 -quality 80"},
+      {"grey", "-colorspace Gray -quality 90"},
+      {"cmyk", "-colorspace CMYK -quality 90"},
+      {"progressive", "-interlace JPEG -quality 85"},
+      {"oriented", "-orient RightTop -quality 85"},
+  };
+  for (const auto& [name, options] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Path(std::string(name) + ".jpg");
+    ASSERT_TRUE(Convert(picture + options + " '" + path + "'"));
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    ExpectMonoAsReducedRead(bytes, static_cast<uint32_t>(ImageFormat::kJpeg));
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+    FilePages file(cut, static_cast<uint32_t>(ImageFormat::kJpeg));
+    PixelImage mono;
+    uint32_t source_bpp = 0;
+    std::string mono_error;
+    EXPECT_FALSE(file.ReadMono(0, mono, source_bpp, mono_error));
+    CxImage whole;
+    EXPECT_FALSE(whole.Decode(cut, static_cast<uint32_t>(ImageFormat::kJpeg)));
+    EXPECT_EQ(mono_error, whole.GetLastError());
+  }
+}
 
 TEST(ReadMultiPageTiff, EveryPageIsReachable) {
   TempFolder folder;
