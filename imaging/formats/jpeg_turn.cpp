@@ -128,8 +128,8 @@ int QualityOf(std::span<const uint8_t> jpeg) {
 
 // A YCbCr or grey JPEG whose planes hold no padding is turned plane by plane,
 // as the decoder stores it: no colour conversion and no chroma resampling on
-// either side, so the second encoding loses less and costs less. False with
-// `tried` unset when the file does not qualify.
+// either side, which cost more than the turn itself. False with `tried`
+// unset when the file does not qualify.
 bool ReencodePlanes(std::span<const uint8_t> jpeg, const Placement& placement,
                     std::vector<uint8_t>& out, bool& tried, std::string& error) {
   tried = false;
