@@ -79,15 +79,6 @@ done
 echo
 
 echo "== Throughput of orvalo -j 2 on all $count pages (read TIFF G4, run, write TIFF G4)"
-run=1
-while [ "$run" -le "$throughput_runs" ]; do
-  rm -f "$work/out"/*
-  start=$(date +%s.%N)
-  "$tool" -j 2 -d "$work/out" "$work/in"/*.tif >/dev/null 2>"$work/summary"
-  end=$(date +%s.%N)
-  echo "$start $end $count" | awk '{printf "  run %d: %.2f s, %.1f pages per second", '"$run"', $2 - $1, $3 / ($2 - $1)}'
-  echo " ($(sed 's/^orvalo: //' "$work/summary"))"
-  run=$((run + 1))
-done
+time_batch "$tool" "$work/out" "$count" "$throughput_runs" 0 "$work/in"/*.tif
 echo
 echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"

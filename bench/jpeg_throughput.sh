@@ -21,7 +21,8 @@ build=${BUILD_DIR:-$root/build-bench}
 
 command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q ImageMagick || {
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    imagemagick >/dev/null
 }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_BUILD_VIEWER=OFF \
   -DORVALO_BUILD_TESTS=OFF -DORVALO_BUILD_BENCH=OFF >/dev/null
@@ -43,20 +44,9 @@ while [ "$n" -le "$copies" ]; do
 done
 count=$((2 * copies))
 
-echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
-echo "== Throughput of orvalo -j 2 on $count colour JPEG pages, $(du -k "$work/upright.jpg" | cut -f1) KiB each"
-run=0
-while [ "$run" -le "$runs" ]; do
-  rm -f "$work/out"/*
-  start=$(date +%s.%N)
-  "$tool" -j 2 -d "$work/out" "$work/in"/*.jpg >/dev/null 2>"$work/summary"
-  end=$(date +%s.%N)
-  if [ "$run" -gt 0 ]; then
-    echo "$start $end $count" | awk '{printf "  run %d: %.2f s, %.1f pages per second", '"$run"', $2 - $1, $3 / ($2 - $1)}'
-    echo " ($(sed 's/^orvalo: //' "$work/summary"))"
-  fi
-  run=$((run + 1))
-done
+. "$root/bench/tool_runs.sh"
+print_machine_load
+echo "== Throughput of orvalo -j 2 on $count colour JPEG pages," \
+  "$(du -k "$work/upright.jpg" | cut -f1) KiB each"
+time_batch "$tool" "$work/out" "$count" "$runs" 1 "$work/in"/*.jpg
 echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"

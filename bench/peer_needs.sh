@@ -1,5 +1,6 @@
 # Sourced by the scripts that measure Orvalo beside the peer: what they need
 # from Debian's packages, and the machine they ran on.
+. "$root/bench/tool_runs.sh"
 
 # install_peer_needs [PACKAGE...]: the peer's library, GNU time and the
 # packages given, installed when missing.
@@ -19,9 +20,7 @@ install_peer_needs() {
 }
 
 print_machine() {
-  echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-  echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-  echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
+  print_machine_load
   echo "Peer: Leptonica $(dpkg-query -W -f '${Version}' libleptonica-dev) pixOrientDetect"
   echo
 }

@@ -114,6 +114,19 @@ bool DecideFourWay(const MonoRows& rows, double min_confidence, PageReport& repo
   return true;
 }
 
+// The kit's 1-bit page as the rows the decisions read, borrowed from it.
+MonoRows RowsOf(const imaging::PixelImage& mono) {
+  const auto& palette = mono.palette;
+  MonoRows rows;
+  rows.width = mono.width;
+  rows.height = mono.height;
+  rows.stride = static_cast<uint32_t>(mono.stride);
+  rows.ink_is_zero =
+      !palette.empty() && palette[0].red == 0 && palette[0].green == 0 && palette[0].blue == 0;
+  rows.top = mono.pixels.data();
+  return rows;
+}
+
 }  // namespace
 
 DecisionSettings SettingsOf(const Options& options) {
@@ -125,18 +138,6 @@ DecisionSettings SettingsOf(const Options& options) {
   settings.run_engine =
       options.blocks || options.engine_page || options.decision == Decision::kEngine;
   return settings;
-}
-
-MonoRows RowsOf(const imaging::PixelImage& mono) {
-  const auto& palette = mono.palette;
-  MonoRows rows;
-  rows.width = mono.width;
-  rows.height = mono.height;
-  rows.stride = static_cast<uint32_t>(mono.stride);
-  rows.ink_is_zero =
-      !palette.empty() && palette[0].red == 0 && palette[0].green == 0 && palette[0].blue == 0;
-  rows.top = mono.pixels.data();
-  return rows;
 }
 
 bool CorrectPage(const imaging::PixelImage& mono, uint32_t source_bpp,

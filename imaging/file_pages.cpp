@@ -2,12 +2,12 @@
 // opened once for the rest.
 #include "file_pages.h"
 
+#include "formats/format_codecs.h"
 #include "formats/tiff_page_reader.h"
 #include "image_formats.h"
 #include "operations/decode.h"
 #include "operations/mono_reading.h"
 #include "operations/operations.h"
-#include "formats/format_codecs.h"
 
 namespace orvalo::imaging {
 
@@ -33,7 +33,8 @@ bool FilePages::ReadMono(uint32_t page, PixelImage& mono, uint32_t& source_bpp,
   // A JPEG is what Read would try first here; when it fails, Read tries the
   // other formats and gives the reason.
   const auto jpeg = static_cast<uint32_t>(ImageFormat::kJpeg);
-  if (tiff_ == nullptr && page == 0 && (format_ == jpeg || (format_ == 0 && LooksLikeJpeg(bytes_))) &&
+  if (tiff_ == nullptr && page == 0 &&
+      (format_ == jpeg || (format_ == 0 && LooksLikeJpeg(bytes_))) &&
       DecodeJpegMono(bytes_, mono, source_bpp, error)) {
     format_ = jpeg;
     return true;

@@ -107,7 +107,9 @@ bool TurnFilePages(std::span<const uint8_t> file, std::span<const int> turns_clo
   if (!kept) {
     switch (static_cast<ImageFormat>(FormatCodeForContents(file))) {
       case ImageFormat::kJpeg:
-        if (turns_clockwise.size() == 1) return TurnJpegFile(file, turns_clockwise[0], turned, error);
+        if (turns_clockwise.size() == 1) {
+          return TurnJpegFile(file, turns_clockwise[0], turned, error);
+        }
         break;
       case ImageFormat::kPng:
         if (turns_clockwise.size() == 1) {

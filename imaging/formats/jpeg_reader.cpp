@@ -220,7 +220,9 @@ bool JpegRows::Finish(PixelImage& image, Bytes bytes, std::string& error) const 
 }
 
 bool JpegRows::ToBgr(PixelImage& cmyk, PixelImage& bgr, std::string& error) const {
-  if (!AllocatePixels(bgr, cmyk.width, cmyk.height, 24, error)) return false;
+  // Every pixel is written, so a band's buffer serves the next band.
+  const bool fits = bgr.bpp == 24 && bgr.width == cmyk.width && bgr.height == cmyk.height;
+  if (!fits && !AllocatePixels(bgr, cmyk.width, cmyk.height, 24, error)) return false;
   CmykToBgr(cmyk, state_->info.saw_Adobe_marker, bgr);
   return true;
 }

@@ -31,7 +31,8 @@ class JpegRows {
   // The next min(wanted, rows left) rows into `rows`, each Width() pixels of
   // Depth() bits. False with the reason when the data is damaged.
   bool Read(uint8_t* const* rows, uint32_t wanted, std::string& error);
-  // CMYK rows as blue, green, red, the way the file's maker meant them.
+  // CMYK rows as blue, green, red, the way the file's maker meant them;
+  // `bgr` is reused when it already has the size.
   bool ToBgr(PixelImage& cmyk, PixelImage& bgr, std::string& error) const;
   // The image read from these rows (at any depth) given the file's
   // resolution and shown as displayed: its EXIF orientation applied.

@@ -188,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadFormat, ::testing::ValuesIn(kCases),
 // applied, and a damaged file refused as a whole read refuses it.
 TEST(ReadJpegMono, GivesTheReducedPageBandByBand) {
   TempFolder folder;
-  const std::string picture = "-size 45x37 gradient:navy-orange \\( -size 37x45 gradient:white-black "
-                              "-rotate 90 \\) -compose multiply -composite -density 200 ";
+  const std::string picture =
+      "-size 45x37 gradient:navy-orange \\( -size 37x45 gradient:white-black -rotate 90 \\) "
+      "-compose multiply -composite -density 200 ";
   const std::pair<const char*, const char*> cases[] = {
       {"colour", "-sampling-factor 2x2 -quality 80"},
       {"grey", "-colorspace Gray -quality 90"},
