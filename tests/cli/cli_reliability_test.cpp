@@ -156,12 +156,14 @@ TEST_F(CliReliability, AManyPageFileIsWrittenPageByPageInOrder) {
 }
 
 // SIGINT (Ctrl-C) and SIGTERM sent to the whole run before any page is
-// written, and after a few: every file left is a finished output.
+// written, and after a few: every file left is a finished output. The batch
+// is long so that a shell slowed by a loaded machine still signals a run
+// that is under way; an interrupted run does not pay for its length.
 TEST_F(CliReliability, AnInterruptedBatchLeavesOnlyFinishedOutputs) {
-  constexpr int kFiles = 10;
+  constexpr int kFiles = 200;
   fs::create_directory(*this / "in");
   for (int k = 0; k < kFiles; ++k) {
-    fs::copy_file(*this / "sideways.tif", *this / "in" / ("p" + std::to_string(k) + ".tif"));
+    fs::copy_file(*this / "sideways.tif", *this / "in" / (std::to_string(k) + ".tif"));
   }
   for (const char* signal : {"INT", "TERM"}) {
     for (const int written : {0, 1, 3, 6}) {
