@@ -184,8 +184,10 @@ for line in sys.stdin:
 
 // --- Stopped and resumed --------------------------------------------------------
 
+// The batch is long enough that a shell slowed by a loaded machine still
+// kills a run that is under way.
 TEST_F(Cli, ARunKilledHalfwayIsFinishedBySkipExistingWithEveryPageWrittenOnce) {
-  constexpr int kFiles = 12;
+  constexpr int kFiles = 60;
   fs::create_directory(*this / "in");
   for (int k = 0; k < kFiles; ++k) {
     fs::copy_file(*this / (k % 2 == 0 ? "sideways.tif" : "upright.tif"),
