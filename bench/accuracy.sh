@@ -37,9 +37,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_BUILD_
 cmake --build "$build" -j2 --target Orvalo OrvaloOrientation >/dev/null
 driver=$build/orientation_accuracy
 cc -O2 -std=c11 -D_POSIX_C_SOURCE=200809L -Wall -Wextra -c -o "$build/peer_pages.o" \
-  "$root/bench/peer_pages.c" -I"$root/engine" -I"$root/platform/win32"
+  "$root/bench/peer_pages.c" -I"$root/engine/include" -I"$root/platform/win32"
 cc -O2 -std=c11 -D_POSIX_C_SOURCE=200809L -Wall -Wextra -c -o "$build/orientation_accuracy.o" \
-  "$root/bench/orientation_accuracy.c" -I"$root/engine" -I"$root/platform/win32" -I"$root/orientation"
+  "$root/bench/orientation_accuracy.c" -I"$root/engine/include" -I"$root/platform/win32" -I"$root/orientation/include"
 c++ -o "$driver" "$build/orientation_accuracy.o" "$build/peer_pages.o" \
   "$build/orientation/libOrvaloOrientation.a" -L"$build/engine" -L"$build/platform" \
   -lOrvalo -lOrvaloWin32 -llept -Wl,-rpath,"$build/engine:$build/platform"

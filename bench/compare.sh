@@ -45,7 +45,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALO_BUILD_
 cmake --build "$build" -j2 --target Orvalo orvalo >/dev/null
 driver=$build/peer_orient_detect
 cc -O2 -std=c11 -D_POSIX_C_SOURCE=200809L -Wall -Wextra -o "$driver" \
-  "$root/bench/peer_orient_detect.c" "$root/bench/peer_pages.c" -I"$root/engine" -I"$root/platform/win32" \
+  "$root/bench/peer_orient_detect.c" "$root/bench/peer_pages.c" -I"$root/engine/include" -I"$root/platform/win32" \
   -L"$build/engine" -L"$build/platform" -lOrvalo -lOrvaloWin32 -llept \
   -Wl,-rpath,"$build/engine:$build/platform"
 tool=$build/cli/orvalo
