@@ -1,8 +1,9 @@
 """Training pages: text in many scripts laid out as real pages are (columns,
 headings, tables, pictures, sparse letters, music, vertically set CJK, pages
 of PDF manuals), at 100 to 300 dpi, then damaged as scanning damages them
-(skew, blur, noise, threshold, speckle, dark borders). Every draw comes from
-the generator passed in, so a seed gives the same pages."""
+(skew, blur, spread or worn ink, uneven light, noise, threshold, speckle,
+dark borders). Every draw comes from the generator passed in, so a seed gives
+the same pages."""
 
 import glob
 import subprocess
@@ -10,12 +11,15 @@ import subprocess
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
+import corpus
+
 PAPERS = [(8.27, 11.69), (8.5, 11.0), (5.83, 8.27), (6.0, 9.0), (7.0, 10.0)]
 KINDS = ["columns", "sparse", "table", "pictures", "music", "vertical_cjk", "pdf"]
 KIND_WEIGHTS = [0.50, 0.10, 0.08, 0.10, 0.04, 0.10, 0.08]
 SCRIPTS = ["latin", "fraktur", "greek", "cyrillic", "hebrew", "arabic", "devanagari", "cjk"]
 SCRIPT_WEIGHTS = [0.32, 0.08, 0.09, 0.10, 0.08, 0.09, 0.09, 0.15]
 PDF_FILES = sorted(glob.glob("/usr/share/doc/**/*.pdf", recursive=True))
+MUSIC_FONT = corpus.find_font("noto/NotoMusic-Regular.ttf")
 
 
 class Page:
@@ -131,48 +135,107 @@ def _columns_page(page, script, pictures):
 
 
 def _vertical_cjk_page(page):
+    """Columns read top to bottom, right to left, as books and reports set
+    them: punctuation in its vertical forms, often in tiers parted by rules,
+    small kana beside some characters, a horizontal running head."""
     rng = page.rng
     font = page.font("cjk", rng.uniform(8, 14))
     size = font.size
     step = int(size * rng.uniform(1.0, 1.15))
     column = int(size * rng.uniform(1.4, 2.0))
+    ruby = None
+    if column >= 1.6 * size and rng.random() < 0.5:
+        ruby = ImageFont.truetype(font.path, max(4, size // 2), index=font.index,
+                                  layout_engine=ImageFont.Layout.RAQM)
     m = page.margin
-    x = page.width - m - size
+    top = m
+    if rng.random() < 0.4:
+        head = page.font("cjk", rng.uniform(7, 10))
+        page.draw.text((m, m), page.words("cjk", int(rng.integers(4, 24))), font=head, fill=0)
+        top = m + int(head.size * 2.5)
+    tiers = int(rng.choice([1, 1, 2, 3]))
+    gap = int(size * rng.uniform(1.5, 3.0))
+    tier_h = (page.height - m - top - (tiers - 1) * gap) // tiers
+    rules = rng.random() < 0.3
     text = [c for c in page.words("cjk", 20000) if not c.isspace() and ord(c) > 0x2000]
     i = 0
-    while x > m and i < len(text):
-        y = m + (int(rng.integers(1, 3)) * step if rng.random() < 0.2 else 0)
-        stop = page.height - m - step if rng.random() < 0.85 else int(rng.uniform(m + step, page.height - m))
-        while y < stop and i < len(text):
-            page.draw.text((x, y), text[i], font=font, fill=0)
-            y += step
-            i += 1
-        x -= column
+    for t in range(tiers):
+        y0 = top + t * (tier_h + gap)
+        if t and rules:
+            page.draw.line((m, y0 - gap // 2, page.width - m, y0 - gap // 2), fill=0, width=max(1, size // 12))
+        x = page.width - m - size
+        while x > m and i < len(text):
+            y = y0 + (int(rng.integers(1, 3)) * step if rng.random() < 0.2 else 0)
+            bottom = y0 + tier_h - step
+            stop = bottom if rng.random() < 0.85 else int(rng.uniform(y0 + step, bottom + step))
+            while y < stop and i < len(text):
+                page.draw.text((x, y), text[i], font=font, fill=0, features=["vert"])
+                if ruby is not None and ord(text[i]) >= 0x4E00 and rng.random() < 0.15:
+                    for k in range(int(rng.integers(1, 4))):
+                        kana = chr(int(rng.integers(0x3041, 0x3094)))
+                        page.draw.text((x + size + 1, y + k * ruby.size), kana, font=ruby, fill=0)
+                y += step
+                i += 1
+            x -= column
 
 
 def _music_page(page):
+    """Staves with what makes printed music one-way up: clefs, key and time
+    signatures, flags to the right of their stems, accidentals, a title."""
     rng = page.rng
     m = page.margin
     gap = max(4, int(page.dpi * rng.uniform(0.025, 0.045)))
     line = max(1, gap // 8)
+    symbols = ImageFont.truetype(MUSIC_FONT, 4 * gap) if MUSIC_FONT else None
+
+    def glyph(char, x, top):
+        if symbols is not None:
+            page.draw.text((x, top - symbols.getbbox(char)[1]), char, font=symbols, fill=0)
+
     y = m + 2 * gap
+    if rng.random() < 0.7:
+        y = page.heading("latin", m, m, page.width - 2 * m) + 2 * gap
+    digits = ImageFont.truetype(page.fonts["latin"][0], 2 * gap)
+    first = True
     while y + 12 * gap < page.height - m:
         for k in range(5):
             page.draw.line((m, y + k * gap, page.width - m, y + k * gap), fill=0, width=line)
-        x = m + 3 * gap
+        treble = rng.random() < 0.7
+        glyph("\U0001D11E", m + gap // 2, y - 3 * gap // 2) if treble else glyph("\U0001D122", m + gap // 2, y)
+        x = m + 4 * gap
+        accidental = "\u266F" if rng.random() < 0.5 else "\u266D"
+        for k in range(int(rng.integers(0, 4))):
+            glyph(accidental, x, y + (k % 3) * gap // 2 - gap)
+            x += gap
+        if first:
+            for k, number in enumerate(rng.choice(["24", "34", "44", "68"])):
+                page.draw.text((x, y + 2 * k * gap - gap // 2), number, font=digits, fill=0)
+            x += 2 * gap
+            first = False
+        x += gap
         while x < page.width - m - 2 * gap:
             if rng.random() < 0.15:
                 page.draw.line((x, y, x, y + 4 * gap), fill=0, width=line + 1)
             else:
                 pos = int(rng.integers(-2, 11))
                 cy = y + pos * gap // 2
+                if rng.random() < 0.1:
+                    glyph(accidental, x, cy - 3 * gap // 2)
+                    x += int(gap * 1.2)
                 filled = rng.random() < 0.75
                 page.draw.ellipse((x, cy - gap // 2, x + int(gap * 1.3), cy + gap // 2),
                                   fill=0 if filled else None, outline=0, width=line + 1)
+                flag = filled and rng.random() < 0.35
                 if pos > 4:
-                    page.draw.line((x + int(gap * 1.25), cy, x + int(gap * 1.25), cy - 3 * gap), fill=0, width=line)
+                    stem, tip = x + int(gap * 1.25), cy - 3 * gap
+                    page.draw.line((stem, cy, stem, tip), fill=0, width=line)
+                    if flag:
+                        page.draw.line((stem, tip, stem + gap, tip + 2 * gap), fill=0, width=line + 2)
                 else:
-                    page.draw.line((x, cy, x, cy + 3 * gap), fill=0, width=line)
+                    stem, tip = x, cy + 3 * gap
+                    page.draw.line((stem, cy, stem, tip), fill=0, width=line)
+                    if flag:
+                        page.draw.line((stem, tip, stem + gap, tip - 2 * gap), fill=0, width=line + 2)
             x += int(gap * rng.uniform(1.8, 4.0))
         if rng.random() < 0.6:
             page.text_block("latin", m, y + 5 * gap, page.width - 2 * m, y + 7 * gap, rng.uniform(8, 11))
@@ -234,7 +297,17 @@ def scan_damage(rng, image, dpi):
         image = image.rotate(float(rng.uniform(-3, 3)), resample=Image.BILINEAR, fillcolor=255)
     if rng.random() < 0.5:
         image = image.filter(ImageFilter.GaussianBlur(float(rng.uniform(0.3, 1.5)) * dpi / 200.0))
+    if rng.random() < 0.25:
+        # Ink that spread into the paper, or strokes worn thin.
+        image = image.filter(ImageFilter.MinFilter(3) if rng.random() < 0.5 else ImageFilter.MaxFilter(3))
     grey = np.asarray(image, np.float32)
+    if rng.random() < 0.3:
+        # Uneven light across the glass: one side of the page darker.
+        h, w = grey.shape
+        angle = float(rng.uniform(0, 2 * np.pi))
+        ramp = np.cos(angle) * np.arange(w, dtype=np.float32)[None, :] / w \
+            + np.sin(angle) * np.arange(h, dtype=np.float32)[:, None] / h
+        grey = grey - float(rng.uniform(20, 70)) * (ramp - ramp.min()) / max(1e-6, float(np.ptp(ramp)))
     if rng.random() < 0.5:
         grey = grey + rng.standard_normal(grey.shape, dtype=np.float32) * float(rng.uniform(5, 45))
     ink = grey < float(rng.uniform(90, 210))

@@ -215,6 +215,7 @@ def main():
     cells = np.concatenate([c for _, _, _, out in train_pages for t, c in out])
     turns = np.concatenate([np.full(len(c), t) for _, _, _, out in train_pages for t, c in out])
     validation = [(t, c) for _, _, _, out in validation_pages for t, c in out]
+    validation_kinds = [kind for _, kind, _, out in validation_pages for _ in out]
     log("%d training patches; %d validation cases" % (len(cells), len(validation)))
 
     rng = np.random.default_rng(args.seed)
@@ -245,6 +246,14 @@ def main():
             chosen = (decided, floor, threshold, results)
     decided, floor, threshold, results = chosen
     log("kept vote floor %g, threshold %.4f" % (floor, threshold))
+    by_kind = {}
+    for kind, (t, b, c, n) in zip(validation_kinds, results):
+        counts = by_kind.setdefault(kind, [0, 0, 0])
+        counts[0] += 1
+        counts[1] += b == t
+        counts[2] += n > 0 and c >= threshold
+    log("validation by kind (cases, right, decided): "
+        + ", ".join("%s %d/%d/%d" % ((kind,) + tuple(v)) for kind, v in sorted(by_kind.items())))
     wrong = [(t, b, c) for t, b, c, n in results if b != t]
     log("validation errors (truth, found, confidence): " + ", ".join("%d/%d/%.3f" % w for w in wrong))
 
