@@ -263,5 +263,20 @@ TEST_P(LyingMetafileBitmap, IsRefusedBeforeTheRendererSeesIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, LyingMetafileBitmap, ::testing::ValuesIn(kBitmapLies),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An end record of more than three words before the real end: libwmf plays
+// past it, and a bitmap behind it that would make it loop must be refused.
+TEST(Metafile, ABitmapBehindAnEarlyEndRecordIsStillChecked) {
+  std::vector<uint8_t> bytes;
+  const size_t bitmap = BitmapWmf(kPatternBrush, bytes);
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bitmap), 4, uint8_t{0});  // header size 0
+  const std::vector<uint8_t> early_end = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0x80};
+  bytes.insert(bytes.begin() + 18, early_end.begin(), early_end.end());
+  const uint32_t file_words = static_cast<uint32_t>(bytes.size() / 2);
+  for (int i = 0; i < 4; ++i) bytes[6 + i] = uint8_t(file_words >> (8 * i));
+  CxImage image;
+  EXPECT_FALSE(image.Decode(bytes, kMetafileCode));
+  EXPECT_STREQ(image.GetLastError(), "Metafile: bitmap in WMF record 3: unknown header size 0");
+}
+
 }  // namespace
 }  // namespace orvalo::imaging::testing

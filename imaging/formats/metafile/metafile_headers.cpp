@@ -91,19 +91,23 @@ bool CheckRecordBitmap(std::span<const uint8_t> record, uint16_t function, std::
   return true;
 }
 
+// libwmf plays on past an end record that is not the last one, so every
+// record the bytes hold is checked, not only those before the first end.
 bool WalkWmfRecords(ByteCursor& c, std::string& error) {
+  bool ended = false;
   for (uint32_t index = 0; c.ok(); ++index) {
     const size_t start = c.position();
     const uint32_t words = c.U32Le();
     const uint16_t function = c.U16Le();
     if (!c.ok() || words < kWmfSmallestRecordWords || words > (c.size() - start) / 2) break;
-    if (function == kWmfRecordEnd) return true;
+    ended = ended || function == kWmfRecordEnd;
     if (!CheckRecordBitmap(c.bytes().subspan(start, size_t{words} * 2), function, error)) {
       error = "Metafile: bitmap in WMF record " + std::to_string(index) + ": " + error;
       return false;
     }
     c.Seek(start + size_t{words} * 2);
   }
+  if (ended) return true;
   error = "Metafile: WMF records truncated or without an end";
   return false;
 }
