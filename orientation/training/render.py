@@ -200,8 +200,10 @@ def _music_page(page):
     while y + 12 * gap < page.height - m:
         for k in range(5):
             page.draw.line((m, y + k * gap, page.width - m, y + k * gap), fill=0, width=line)
-        treble = rng.random() < 0.7
-        glyph("\U0001D11E", m + gap // 2, y - 3 * gap // 2) if treble else glyph("\U0001D122", m + gap // 2, y)
+        if rng.random() < 0.7:
+            glyph("\U0001D11E", m + gap // 2, y - 3 * gap // 2)  # treble clef
+        else:
+            glyph("\U0001D122", m + gap // 2, y)  # bass clef
         x = m + 4 * gap
         accidental = "\u266F" if rng.random() < 0.5 else "\u266D"
         for k in range(int(rng.integers(0, 4))):
@@ -225,17 +227,13 @@ def _music_page(page):
                 filled = rng.random() < 0.75
                 page.draw.ellipse((x, cy - gap // 2, x + int(gap * 1.3), cy + gap // 2),
                                   fill=0 if filled else None, outline=0, width=line + 1)
-                flag = filled and rng.random() < 0.35
-                if pos > 4:
-                    stem, tip = x + int(gap * 1.25), cy - 3 * gap
-                    page.draw.line((stem, cy, stem, tip), fill=0, width=line)
-                    if flag:
-                        page.draw.line((stem, tip, stem + gap, tip + 2 * gap), fill=0, width=line + 2)
-                else:
-                    stem, tip = x, cy + 3 * gap
-                    page.draw.line((stem, cy, stem, tip), fill=0, width=line)
-                    if flag:
-                        page.draw.line((stem, tip, stem + gap, tip - 2 * gap), fill=0, width=line + 2)
+                # Low notes have their stem up on the right, high ones down on
+                # the left; a flag points right and back towards the head.
+                down = 1 if pos <= 4 else -1
+                stem, tip = (x if down > 0 else x + int(gap * 1.25)), cy + 3 * gap * down
+                page.draw.line((stem, cy, stem, tip), fill=0, width=line)
+                if filled and rng.random() < 0.35:
+                    page.draw.line((stem, tip, stem + gap, tip - 2 * gap * down), fill=0, width=line + 2)
             x += int(gap * rng.uniform(1.8, 4.0))
         if rng.random() < 0.6:
             page.text_block("latin", m, y + 5 * gap, page.width - 2 * m, y + 7 * gap, rng.uniform(8, 11))
