@@ -1,11 +1,12 @@
 // One small network scores "this patch is upright" (512 inputs, one hidden
 // layer of ReLU units, one output). A patch showing a clockwise turn of t
 // quarters is upright once turned back t quarters anticlockwise, so its score
-// for turn t is the network applied to the patch turned so. Turning the
-// first layer's weights the other way gives the same sums without moving the
-// patch; the four turned copies are built at compile time from the
-// generated table. Inputs are laid out input-major so the inner loop runs
-// over hidden units, and a cell without ink costs nothing.
+// for turn t is the network applied to the patch turned so. Each input's
+// weight for turn t is read from the cell it comes from when the patch is
+// turned back, which gives the same sums without moving the patch; one copy
+// of the weights (not one a turn) stays in the cache. Inputs are laid out
+// input-major so the inner loop runs over hidden units, and a cell without
+// ink costs nothing.
 #include "patch_network.h"
 
 #include <algorithm>
@@ -34,39 +35,58 @@ constexpr int32_t source_cell(int32_t row, int32_t column, int32_t turn) {
   return row * kPatchCells + column;
 }
 
-using TurnedLayer = std::array<float, kTurns * kPatchInputs * model::kHidden>;
+using InputLayer = std::array<float, kPatchInputs * model::kHidden>;
+using SourceInputs = std::array<std::array<int16_t, kPatchInputs>, kTurns>;
 
-constexpr TurnedLayer make_turned_layer() {
-  TurnedLayer turned{};
+constexpr InputLayer make_input_layer() {
+  InputLayer layer{};
+  for (int32_t input = 0; input < kPatchInputs; ++input)
+    for (int32_t h = 0; h < model::kHidden; ++h)
+      layer[input * model::kHidden + h] = model::kLayer1Weights[h * kPatchInputs + input] / kSamplesPerCell;
+  return layer;
+}
+
+constexpr SourceInputs make_source_inputs() {
+  SourceInputs sources{};
   for (int32_t turn = 0; turn < kTurns; ++turn)
     for (int32_t window = 0; window < kPatchWindows; ++window)
       for (int32_t row = 0; row < kPatchCells; ++row)
-        for (int32_t column = 0; column < kPatchCells; ++column) {
-          const int32_t input = window * kCellsPerWindow + row * kPatchCells + column;
-          const int32_t source = window * kCellsPerWindow + source_cell(row, column, turn);
-          for (int32_t h = 0; h < model::kHidden; ++h)
-            turned[(turn * kPatchInputs + input) * model::kHidden + h] =
-                model::kLayer1Weights[h * kPatchInputs + source] / kSamplesPerCell;
-        }
-  return turned;
+        for (int32_t column = 0; column < kPatchCells; ++column)
+          sources[turn][window * kCellsPerWindow + row * kPatchCells + column] =
+              static_cast<int16_t>(window * kCellsPerWindow + source_cell(row, column, turn));
+  return sources;
 }
 
-constexpr TurnedLayer kTurnedLayer1 = make_turned_layer();
+constexpr int32_t kHiddenBlock = 16;
+static_assert(model::kHidden % kHiddenBlock == 0, "hidden units come in whole blocks");
+
+constexpr InputLayer kLayer1 = make_input_layer();
+constexpr SourceInputs kSourceInputs = make_source_inputs();
 
 }  // namespace
 
 void score_patch(const uint8_t* cells, double* log_p) {
+  // The inked cells once, then each turn's hidden units a block at a time:
+  // the block's sums stay in registers over all the cells.
+  int16_t inked[kPatchInputs];
+  float inks[kPatchInputs];
+  int32_t count = 0;
+  for (int32_t i = 0; i < kPatchInputs; ++i)
+    if (cells[i] != 0) {
+      inked[count] = static_cast<int16_t>(i);
+      inks[count++] = static_cast<float>(cells[i]);
+    }
   float hidden[kTurns][model::kHidden];
   for (int32_t t = 0; t < kTurns; ++t)
-    for (int32_t h = 0; h < model::kHidden; ++h) hidden[t][h] = model::kLayer1Bias[h];
-  for (int32_t i = 0; i < kPatchInputs; ++i) {
-    if (cells[i] == 0) continue;
-    const float ink = static_cast<float>(cells[i]);
-    for (int32_t t = 0; t < kTurns; ++t) {
-      const float* w = kTurnedLayer1.data() + (t * kPatchInputs + i) * model::kHidden;
-      for (int32_t h = 0; h < model::kHidden; ++h) hidden[t][h] += w[h] * ink;
+    for (int32_t block = 0; block < model::kHidden; block += kHiddenBlock) {
+      float sums[kHiddenBlock];
+      for (int32_t h = 0; h < kHiddenBlock; ++h) sums[h] = model::kLayer1Bias[block + h];
+      for (int32_t k = 0; k < count; ++k) {
+        const float* w = kLayer1.data() + kSourceInputs[t][inked[k]] * model::kHidden + block;
+        for (int32_t h = 0; h < kHiddenBlock; ++h) sums[h] += w[h] * inks[k];
+      }
+      for (int32_t h = 0; h < kHiddenBlock; ++h) hidden[t][block + h] = sums[h];
     }
-  }
   double best = -HUGE_VAL;
   for (int32_t t = 0; t < kTurns; ++t) {
     double out = model::kOutputBias;
