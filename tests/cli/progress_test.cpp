@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace orvalo::cli {
 namespace {
 
@@ -12,6 +14,9 @@ struct ProgressCase {
   double seconds;
   const char* text;
 };
+
+// Lists a case by the text it expects, not by its bytes.
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class ProgressText : public ::testing::TestWithParam<ProgressCase> {};
 
