@@ -3,10 +3,8 @@
 // quarters is upright once turned back t quarters anticlockwise, so its score
 // for turn t is the network applied to the patch turned so. Each input's
 // weight for turn t is read from the cell it comes from when the patch is
-// turned back, which gives the same sums without moving the patch; one copy
-// of the weights (not one a turn) stays in the cache. Inputs are laid out
-// input-major so the inner loop runs over hidden units, and a cell without
-// ink costs nothing.
+// turned back, which gives the same sums without moving the patch or keeping
+// a copy of the weights a turn. A cell without ink costs nothing.
 #include "patch_network.h"
 
 #include <algorithm>
@@ -35,14 +33,23 @@ constexpr int32_t source_cell(int32_t row, int32_t column, int32_t turn) {
   return row * kPatchCells + column;
 }
 
+// Hidden units are taken a block at a time, and each block's weights for all
+// inputs lie together (input-major within the block): the 32 KB a block needs
+// for the four turns of a patch stay in the first-level cache, where rows of
+// all the hidden units, a kilobyte apart, kept evicting each other.
+constexpr int32_t kBlock = 16;
+static_assert(model::kHidden % kBlock == 0, "hidden units come in whole blocks");
+
 using InputLayer = std::array<float, kPatchInputs * model::kHidden>;
 using SourceInputs = std::array<std::array<int16_t, kPatchInputs>, kTurns>;
 
 constexpr InputLayer make_input_layer() {
   InputLayer layer{};
-  for (int32_t input = 0; input < kPatchInputs; ++input)
-    for (int32_t h = 0; h < model::kHidden; ++h)
-      layer[input * model::kHidden + h] = model::kLayer1Weights[h * kPatchInputs + input] / kSamplesPerCell;
+  for (int32_t block = 0; block < model::kHidden; block += kBlock)
+    for (int32_t input = 0; input < kPatchInputs; ++input)
+      for (int32_t h = 0; h < kBlock; ++h)
+        layer[(block * kPatchInputs + input * kBlock) + h] =
+            model::kLayer1Weights[(block + h) * kPatchInputs + input] / kSamplesPerCell;
   return layer;
 }
 
@@ -57,17 +64,57 @@ constexpr SourceInputs make_source_inputs() {
   return sources;
 }
 
-constexpr int32_t kHiddenBlock = 16;
-static_assert(model::kHidden % kHiddenBlock == 0, "hidden units come in whole blocks");
-
 constexpr InputLayer kLayer1 = make_input_layer();
 constexpr SourceInputs kSourceInputs = make_source_inputs();
 
+using HiddenSums = float[kTurns][model::kHidden];
+
+// Each turn's sums for a block of hidden units stay in registers over all
+// the inked cells. Every unit's sum is taken in the same order whatever the
+// register width, so the results do not depend on it.
+[[gnu::always_inline]] inline void sum_hidden(const int16_t* inked, const float* inks, int32_t count,
+                                              HiddenSums& hidden) {
+  for (int32_t block = 0; block < model::kHidden; block += kBlock) {
+    const float* weights = kLayer1.data() + block * kPatchInputs;
+    for (int32_t t = 0; t < kTurns; ++t) {
+      float sums[kBlock];
+      for (int32_t h = 0; h < kBlock; ++h) sums[h] = model::kLayer1Bias[block + h];
+      for (int32_t k = 0; k < count; ++k) {
+        const float* w = weights + kSourceInputs[t][inked[k]] * kBlock;
+        for (int32_t h = 0; h < kBlock; ++h) sums[h] += w[h] * inks[k];
+      }
+      for (int32_t h = 0; h < kBlock; ++h) hidden[t][block + h] = sums[h];
+    }
+  }
+}
+
+void sum_hidden_baseline(const int16_t* inked, const float* inks, int32_t count, HiddenSums& hidden) {
+  sum_hidden(inked, inks, count, hidden);
+}
+
+#if defined(__x86_64__)
+// Eight lanes wide where the processor has them; AVX2 without FMA, so each
+// product is rounded before it is added, as in the baseline.
+[[gnu::target("avx2")]] void sum_hidden_avx2(const int16_t* inked, const float* inks, int32_t count,
+                                             HiddenSums& hidden) {
+  sum_hidden(inked, inks, count, hidden);
+}
+#endif
+
+void sum_hidden_in(Lanes lanes, const int16_t* inked, const float* inks, int32_t count,
+                   HiddenSums& hidden) {
+#if defined(__x86_64__)
+  if (lanes == Lanes::kWidest && __builtin_cpu_supports("avx2"))
+    return sum_hidden_avx2(inked, inks, count, hidden);
+#else
+  (void)lanes;
+#endif
+  sum_hidden_baseline(inked, inks, count, hidden);
+}
+
 }  // namespace
 
-void score_patch(const uint8_t* cells, double* log_p) {
-  // The inked cells once, then each turn's hidden units a block at a time:
-  // the block's sums stay in registers over all the cells.
+void score_patch(const uint8_t* cells, double* log_p, Lanes lanes) {
   int16_t inked[kPatchInputs];
   float inks[kPatchInputs];
   int32_t count = 0;
@@ -76,17 +123,8 @@ void score_patch(const uint8_t* cells, double* log_p) {
       inked[count] = static_cast<int16_t>(i);
       inks[count++] = static_cast<float>(cells[i]);
     }
-  float hidden[kTurns][model::kHidden];
-  for (int32_t t = 0; t < kTurns; ++t)
-    for (int32_t block = 0; block < model::kHidden; block += kHiddenBlock) {
-      float sums[kHiddenBlock];
-      for (int32_t h = 0; h < kHiddenBlock; ++h) sums[h] = model::kLayer1Bias[block + h];
-      for (int32_t k = 0; k < count; ++k) {
-        const float* w = kLayer1.data() + kSourceInputs[t][inked[k]] * model::kHidden + block;
-        for (int32_t h = 0; h < kHiddenBlock; ++h) sums[h] += w[h] * inks[k];
-      }
-      for (int32_t h = 0; h < kHiddenBlock; ++h) hidden[t][block + h] = sums[h];
-    }
+  HiddenSums hidden;
+  sum_hidden_in(lanes, inked, inks, count, hidden);
   double best = -HUGE_VAL;
   for (int32_t t = 0; t < kTurns; ++t) {
     double out = model::kOutputBias;
