@@ -48,7 +48,7 @@ constexpr InputLayer make_input_layer() {
   for (int32_t block = 0; block < model::kHidden; block += kBlock)
     for (int32_t input = 0; input < kPatchInputs; ++input)
       for (int32_t h = 0; h < kBlock; ++h)
-        layer[(block * kPatchInputs + input * kBlock) + h] =
+        layer[block * kPatchInputs + input * kBlock + h] =
             model::kLayer1Weights[(block + h) * kPatchInputs + input] / kSamplesPerCell;
   return layer;
 }
@@ -88,10 +88,6 @@ using HiddenSums = float[kTurns][model::kHidden];
   }
 }
 
-void sum_hidden_baseline(const int16_t* inked, const float* inks, int32_t count, HiddenSums& hidden) {
-  sum_hidden(inked, inks, count, hidden);
-}
-
 #if defined(__x86_64__)
 // Eight lanes wide where the processor has them; AVX2 without FMA, so each
 // product is rounded before it is added, as in the baseline.
@@ -109,7 +105,7 @@ void sum_hidden_in(Lanes lanes, const int16_t* inked, const float* inks, int32_t
 #else
   (void)lanes;
 #endif
-  sum_hidden_baseline(inked, inks, count, hidden);
+  sum_hidden(inked, inks, count, hidden);
 }
 
 }  // namespace

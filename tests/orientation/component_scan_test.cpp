@@ -3,8 +3,10 @@
 // pixels, on random pages of every width around the eight-pixel steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "component_scan.h"
