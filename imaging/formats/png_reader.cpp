@@ -13,20 +13,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/byte_cursor.h"
 #include "core/limits.h"
 #include "formats/dib_reader.h"
 #include "formats/format_codecs.h"
+#include "formats/png_io.h"
 
 namespace orvalo::imaging {
 
 namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr size_t kMessageSize = 256;
-// libpng allocates a whole ancillary chunk before reading it, trusting its
-// stated length; no chunk the kit uses comes near this.
-constexpr png_alloc_size_t kLargestChunk = 8 * 1024 * 1024;
 // Chunks the kit has no use for, skipped unread: text, the usual place where
 // a file claims gigabytes. The colour profile is kept for writing back, within
 // the chunk limit.
@@ -44,27 +40,11 @@ struct PngLayout {
   uint32_t y_pixels_per_metre = 0;
 };
 
-// Everything libpng's callbacks touch; trivially destructible, so a longjmp
-// across it is harmless.
 struct PngReadState {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  ByteCursor input;
-  char message[kMessageSize] = {};
+  PngIo io;
 };
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<PngReadState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, kMessageSize, "PNG: %s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-void OnPngRead(png_structp png, png_bytep out, size_t count) {
-  auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
-  if (!state->input.Read(std::span<uint8_t>(out, count))) png_error(png, "file truncated");
-}
 
 // Chooses the output depth and the transforms that produce it.
 uint32_t SetTransforms(png_structp png, png_infop info) {
@@ -103,7 +83,7 @@ bool ReadPngHeader(PngReadState* state, PngLayout* layout) {
   layout->width = png_get_image_width(state->png, state->info);
   layout->height = png_get_image_height(state->png, state->info);
   if (uint64_t{layout->width} * layout->height > MaxImagePixels()) {
-    std::snprintf(state->message, kMessageSize, "PNG: image too large: %u x %u pixels",
+    std::snprintf(state->io.message, kPngMessageSize, "PNG: image too large: %u x %u pixels",
                   layout->width, layout->height);
     return false;
   }
@@ -167,21 +147,21 @@ bool DecodePng(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
     return false;
   }
   PngReadState state;
-  state.input = ByteCursor(bytes);
+  state.io.input = ByteCursor(bytes);
   PngReadGuard guard{state};
-  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.io, OnPngError, OnPngWarning);
   state.info = state.png != nullptr ? png_create_info_struct(state.png) : nullptr;
   if (state.info == nullptr) {
     error = "PNG: out of memory";
     return false;
   }
-  png_set_read_fn(state.png, &state, OnPngRead);
-  png_set_chunk_malloc_max(state.png, kLargestChunk);
+  png_set_read_fn(state.png, &state.io, OnPngRead);
+  png_set_chunk_malloc_max(state.png, kLargestPngChunk);
   png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
                               static_cast<int>(sizeof kSkippedChunks / 5));
   PngLayout layout;
   if (!ReadPngHeader(&state, &layout)) {
-    error = state.message;
+    error = state.io.message;
     return false;
   }
   if (!AllocatePixels(image, layout.width, layout.height, layout.bpp, error)) return false;
@@ -192,7 +172,7 @@ bool DecodePng(Bytes bytes, uint32_t, PixelImage& image, std::string& error) {
   std::vector<png_bytep> rows(image.height);
   for (uint32_t y = 0; y < image.height; ++y) rows[y] = image.Row(y);
   if (!ReadPngRows(&state, rows.data())) {
-    error = state.message;
+    error = state.io.message;
     return false;
   }
   if (image.bpp <= 8) image.palette = PaletteOf(layout, image.bpp);

@@ -9,29 +9,22 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "core/byte_cursor.h"
 #include "core/limits.h"
 #include "file_turns.h"
+#include "formats/png_io.h"
 
 namespace orvalo::imaging {
 
 namespace {
 
-constexpr size_t kMessageSize = 256;
-constexpr png_alloc_size_t kLargestChunk = 8 * 1024 * 1024;
-
 struct PngTurnState {
   png_structp read = nullptr;
   png_structp write = nullptr;
   png_infop info = nullptr;  // read, then written back changed
-  ByteCursor input;
-  std::vector<uint8_t>* out = nullptr;
-  bool out_of_memory = false;
-  char message[kMessageSize] = {};
+  PngIo io;
 };
 
 struct PngShape {
@@ -43,35 +36,10 @@ struct PngShape {
   size_t pixel_bytes = 0;  // after unpacking samples under 8 bits
 };
 
-void OnError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<PngTurnState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, kMessageSize, "PNG: %s", message);
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
-void OnRead(png_structp png, png_bytep out, size_t count) {
-  auto* state = static_cast<PngTurnState*>(png_get_io_ptr(png));
-  if (!state->input.Read(std::span<uint8_t>(out, count))) png_error(png, "file truncated");
-}
-
-void OnWrite(png_structp png, png_bytep data, size_t count) {
-  auto* state = static_cast<PngTurnState*>(png_get_io_ptr(png));
-  try {
-    state->out->insert(state->out->end(), data, data + count);
-  } catch (const std::bad_alloc&) {
-    state->out_of_memory = true;
-  }
-  if (state->out_of_memory) png_error(png, "out of memory");
-}
-
-void OnFlush(png_structp) {}
-
 bool ReadHeader(PngTurnState* state, PngShape* shape) {
   if (setjmp(png_jmpbuf(state->read))) return false;
-  png_set_read_fn(state->read, state, OnRead);
-  png_set_chunk_malloc_max(state->read, kLargestChunk);
+  png_set_read_fn(state->read, &state->io, OnPngRead);
+  png_set_chunk_malloc_max(state->read, kLargestPngChunk);
   png_set_keep_unknown_chunks(state->read, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
   png_read_info(state->read, state->info);
   shape->width = png_get_image_width(state->read, state->info);
@@ -96,7 +64,7 @@ bool ReadRows(PngTurnState* state, png_bytepp rows) {
 
 bool WriteTurned(PngTurnState* state, const PngShape* turned, png_bytepp rows, bool swap) {
   if (setjmp(png_jmpbuf(state->write))) return false;
-  png_set_write_fn(state->write, state, OnWrite, OnFlush);
+  png_set_write_fn(state->write, &state->io, OnPngWrite, OnPngFlush);
   png_set_keep_unknown_chunks(state->write, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
   png_set_IHDR(state->write, state->info, turned->width, turned->height, turned->bit_depth,
                turned->colour_type, turned->interlace, PNG_COMPRESSION_TYPE_BASE,
@@ -132,19 +100,19 @@ bool TurnPngFile(std::span<const uint8_t> png, int turns_clockwise, std::vector<
                  std::string& error) {
   out.clear();
   PngTurnState state;
-  state.input = ByteCursor(png);
-  state.out = &out;
+  state.io.input = ByteCursor(png);
+  state.io.out = &out;
   PngTurnGuard guard{state};
-  state.read = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+  state.read = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.io, OnPngError, OnPngWarning);
   if (state.read != nullptr) state.info = png_create_info_struct(state.read);
-  state.write = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+  state.write = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.io, OnPngError, OnPngWarning);
   if (state.info == nullptr || state.write == nullptr) {
     error = "PNG: out of memory";
     return false;
   }
   PngShape shape;
   if (!ReadHeader(&state, &shape)) {
-    error = state.message;
+    error = state.io.message;
     return false;
   }
   const uint64_t bytes = uint64_t{shape.width} * shape.height * shape.pixel_bytes;
@@ -156,7 +124,7 @@ bool TurnPngFile(std::span<const uint8_t> png, int turns_clockwise, std::vector<
   std::vector<uint8_t> pixels(static_cast<size_t>(bytes));
   std::vector<png_bytep> rows = RowPointers(pixels, shape.height, stride);
   if (!ReadRows(&state, rows.data())) {
-    error = state.message;
+    error = state.io.message;
     return false;
   }
   const int turns = ((turns_clockwise % 4) + 4) % 4;
@@ -179,7 +147,7 @@ bool TurnPngFile(std::span<const uint8_t> png, int turns_clockwise, std::vector<
   pixels = {};
   std::vector<png_bytep> turned_rows = RowPointers(turned_pixels, turned.height, turned_stride);
   if (!WriteTurned(&state, &turned, turned_rows.data(), swap)) {
-    error = state.message;
+    error = state.io.message;
     out.clear();
     return false;
   }

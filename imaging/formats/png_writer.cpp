@@ -6,24 +6,20 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <vector>
 
 #include "formats/dib_reader.h"
 #include "formats/image_writers.h"
+#include "formats/png_io.h"
 
 namespace orvalo::imaging {
 
 namespace {
 
-constexpr size_t kMessageSize = 256;
-
 struct PngWriteState {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::vector<uint8_t>* out = nullptr;
-  bool out_of_memory = false;
-  char message[kMessageSize] = {};
+  PngIo io;
 };
 
 struct PngHeader {
@@ -39,26 +35,6 @@ struct PngHeader {
   const uint8_t* icc_profile = nullptr;  // the image's own bytes
   uint32_t icc_size = 0;
 };
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<PngWriteState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, kMessageSize, "PNG: %s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-void OnPngWrite(png_structp png, png_bytep data, size_t count) {
-  auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
-  try {
-    state->out->insert(state->out->end(), data, data + count);
-  } catch (const std::bad_alloc&) {
-    state->out_of_memory = true;
-  }
-  if (state->out_of_memory) png_error(png, "out of memory");
-}
-
-void OnPngFlush(png_structp) {}
 
 bool IsGreyRamp(const PixelImage& image) {
   return image.palette == GreyPalette(image.bpp == 1 ? 2 : 256);
@@ -94,7 +70,7 @@ PngHeader HeaderFor(const PixelImage& image) {
 bool WritePng(PngWriteState* state, const PngHeader* h, uint32_t width, uint32_t height,
               png_bytepp rows) {
   if (setjmp(png_jmpbuf(state->png))) return false;
-  png_set_write_fn(state->png, state, OnPngWrite, OnPngFlush);
+  png_set_write_fn(state->png, &state->io, OnPngWrite, OnPngFlush);
   png_set_IHDR(state->png, state->info, width, height, h->bit_depth, h->colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (h->palette_size > 0) png_set_PLTE(state->png, state->info, h->palette, h->palette_size);
@@ -125,9 +101,9 @@ struct PngWriteGuard {
 
 bool EncodePng(const PixelImage& image, std::vector<uint8_t>& out, std::string& error) {
   PngWriteState state;
-  state.out = &out;
+  state.io.out = &out;
   PngWriteGuard guard{state};
-  state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+  state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.io, OnPngError, OnPngWarning);
   state.info = state.png != nullptr ? png_create_info_struct(state.png) : nullptr;
   if (state.info == nullptr) {
     error = "PNG: out of memory";
@@ -138,7 +114,7 @@ bool EncodePng(const PixelImage& image, std::vector<uint8_t>& out, std::string& 
   // libpng's interface takes non-const rows but only reads them when writing.
   for (uint32_t y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(image.Row(y));
   if (!WritePng(&state, &header, image.width, image.height, rows.data())) {
-    error = state.message;
+    error = state.io.message;
     return false;
   }
   return true;
