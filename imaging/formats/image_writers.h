@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/pixel_image.h"
-#include "formats/tiff_memory.h"
+#include "formats/tiff_stream.h"
 
 namespace orvalo::imaging {
 
@@ -46,7 +46,7 @@ class TiffPagesWriter {
  private:
   bool Start(uint32_t pages, std::string& error);
 
-  TiffMemoryFile file_;
+  TiffStream file_;
   TIFF* tiff_ = nullptr;
   uint32_t pages_ = 0;
   uint32_t written_ = 0;

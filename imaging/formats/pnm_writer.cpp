@@ -2,6 +2,7 @@
 // bits are inverted when palette entry 0 is the darker one), P5 with the
 // luminance of each pixel, P6 with its colour. Alpha is not written.
 #include <algorithm>
+#include <cstdio>
 
 #include "formats/image_writers.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 uint8_t Luminance(const ImageColour& c) {
   return static_cast<uint8_t>((c.red * 30u + c.green * 59u + c.blue * 11u + 50) / 100);
-}
-
-void AppendText(std::vector<uint8_t>& out, const std::string& text) {
-  out.insert(out.end(), text.begin(), text.end());
 }
 
 void AppendBitmapRows(const PixelImage& image, std::vector<uint8_t>& out) {
@@ -53,9 +50,10 @@ bool EncodePnm(const PixelImage& image, int kind, std::vector<uint8_t>& out, std
     error = "PBM: only 1-bit images can be saved as a bitmap";
     return false;
   }
-  out.clear();
-  AppendText(out, "P" + std::to_string(kind) + "\n" + std::to_string(image.width) + " " +
-                      std::to_string(image.height) + "\n" + (kind == 4 ? "" : "255\n"));
+  char header[48];
+  const int size = std::snprintf(header, sizeof header, "P%d\n%u %u\n%s", kind, image.width,
+                                 image.height, kind == 4 ? "" : "255\n");
+  out.assign(header, header + size);
   if (kind == 4) {
     AppendBitmapRows(image, out);
   } else {

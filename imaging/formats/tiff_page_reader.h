@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/pixel_image.h"
-#include "formats/tiff_memory.h"
+#include "formats/tiff_stream.h"
 
 namespace orvalo::imaging {
 
@@ -28,7 +28,7 @@ class TiffPageReader {
   bool Read(uint32_t page, PixelImage& image, std::string& error);
 
  private:
-  TiffMemoryFile file_;
+  TiffStream file_;
   TIFF* tiff_ = nullptr;
   uint32_t pages_ = 0;
   uint32_t current_ = 0;           // the page libtiff has current

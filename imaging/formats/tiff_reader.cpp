@@ -36,7 +36,7 @@ struct TiffCloser {
   }
 };
 
-bool Fail(const TiffMemoryFile& file, const char* fallback, std::string& error) {
+bool Fail(const TiffStream& file, const char* fallback, std::string& error) {
   error = file.first_error[0] != '\0' ? file.first_error : fallback;
   return false;
 }
@@ -159,7 +159,7 @@ void StoreLine(const TiffPage& page, const std::vector<uint8_t>& line, uint8_t* 
   }
 }
 
-bool ReadScanlines(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelImage& image,
+bool ReadScanlines(TIFF* tiff, const TiffPage& page, TiffStream& file, PixelImage& image,
                    std::string& error) {
   const uint32_t depth = page.bits == 1 ? 1 : page.samples * 8u;  // wider samples become bytes
   if (!AllocatePixels(image, page.width, page.height, depth, error)) return false;
@@ -198,7 +198,7 @@ void Unpremultiply(PixelImage& image) {
 }
 
 // libtiff's RGBA reader gives A, B, G, R in each 32-bit word, top row first.
-bool ReadAsRgba(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelImage& image,
+bool ReadAsRgba(TIFF* tiff, const TiffPage& page, TiffStream& file, PixelImage& image,
                 std::string& error) {
   char why[1024] = {};
   if (TIFFRGBAImageOK(tiff, why) == 0) {
@@ -232,7 +232,7 @@ bool ReadAsRgba(TIFF* tiff, const TiffPage& page, TiffMemoryFile& file, PixelIma
 }
 
 // The directory libtiff has current, read as a page of a file of `pages`.
-bool ReadCurrentPage(TIFF* tiff, TiffMemoryFile& file, uint32_t pages, PixelImage& image,
+bool ReadCurrentPage(TIFF* tiff, TiffStream& file, uint32_t pages, PixelImage& image,
                      std::string& error) {
   const TiffPage page = ReadPageFields(tiff);
   if (!CheckImageSize(page.width, page.height, error)) return false;
@@ -263,9 +263,9 @@ bool LooksLikeTiff(Bytes bytes) {
 }
 
 bool DecodeTiff(Bytes bytes, uint32_t page_index, PixelImage& image, std::string& error) {
-  TiffMemoryFile file;
+  TiffStream file;
   file.input = bytes;
-  TiffCloser tiff{OpenTiffInMemory(file, "r")};
+  TiffCloser tiff{OpenTiffStream(file, "r")};
   if (tiff.tiff == nullptr) return Fail(file, "TIFF: cannot open", error);
   const uint32_t pages = TIFFNumberOfDirectories(tiff.tiff);
   if (page_index >= pages || TIFFSetDirectory(tiff.tiff, static_cast<tdir_t>(page_index)) == 0) {
@@ -281,7 +281,7 @@ TiffPageReader::~TiffPageReader() {
 
 bool TiffPageReader::Open(Bytes bytes, std::string& error) {
   file_.input = bytes;
-  tiff_ = OpenTiffInMemory(file_, "r");
+  tiff_ = OpenTiffStream(file_, "r");
   if (tiff_ == nullptr) return Fail(file_, "TIFF: cannot open", error);
   offsets_.push_back(TIFFCurrentDirOffset(tiff_));
   pages_ = TIFFNumberOfDirectories(tiff_);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "formats/tiff_memory.h"
+#include "formats/tiff_stream.h"
 #include "formats/tiff_metadata.h"
 #include "formats/image_writers.h"
 
@@ -114,7 +114,7 @@ bool TiffPagesWriter::Start(uint32_t pages, std::string& error) {
     return false;
   }
   pages_ = pages;
-  tiff_ = OpenTiffInMemory(file_, "w");
+  tiff_ = OpenTiffStream(file_, "w");
   if (tiff_ == nullptr) error = file_.first_error;
   return tiff_ != nullptr;
 }

@@ -1,7 +1,7 @@
-// libtiff over bytes in memory (or an open file descriptor) instead of a
-// named file, with its messages caught
-// per handle: the first error is kept for the user, warnings are dropped, and
-// no single allocation inside libtiff may pass the kit's size limit.
+// libtiff over bytes in memory or an open file descriptor instead of a named
+// file, with its messages caught per handle: the first error is kept for the
+// user, warnings are dropped, and no single allocation inside libtiff may pass
+// the kit's size limit.
 #pragma once
 
 #include <tiffio.h>
@@ -13,7 +13,7 @@
 
 namespace orvalo::imaging {
 
-struct TiffMemoryFile {
+struct TiffStream {
   std::span<const uint8_t> input;    // when reading
   std::vector<uint8_t>* output = nullptr;  // when writing to memory
   int descriptor = -1;  // when writing to a file open for reading and writing
@@ -22,7 +22,8 @@ struct TiffMemoryFile {
 };
 
 // Opens for reading ("r") over file.input or for writing ("w") into
-// file.output or file.descriptor (which stays the caller's); null on failure, with the reason in file.first_error.
-TIFF* OpenTiffInMemory(TiffMemoryFile& file, const char* mode);
+// file.output or file.descriptor (which stays the caller's); null on failure,
+// with the reason in file.first_error.
+TIFF* OpenTiffStream(TiffStream& file, const char* mode);
 
 }  // namespace orvalo::imaging

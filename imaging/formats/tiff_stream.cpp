@@ -2,7 +2,7 @@
 // the span and stop at its end; writes grow the vector or go to the
 // descriptor at the position; a seek may go past the end only when writing
 // (libtiff fills the gap).
-#include "formats/tiff_memory.h"
+#include "formats/tiff_stream.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -17,9 +17,9 @@ namespace orvalo::imaging {
 
 namespace {
 
-TiffMemoryFile& FileOf(thandle_t handle) { return *static_cast<TiffMemoryFile*>(handle); }
+TiffStream& FileOf(thandle_t handle) { return *static_cast<TiffStream*>(handle); }
 
-uint64_t FileSize(const TiffMemoryFile& file) {
+uint64_t FileSize(const TiffStream& file) {
   if (file.descriptor >= 0) {
     struct stat info {};
     return fstat(file.descriptor, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
@@ -27,11 +27,11 @@ uint64_t FileSize(const TiffMemoryFile& file) {
   return file.output != nullptr ? file.output->size() : file.input.size();
 }
 
-bool Writing(const TiffMemoryFile& file) { return file.output != nullptr || file.descriptor >= 0; }
+bool Writing(const TiffStream& file) { return file.output != nullptr || file.descriptor >= 0; }
 
 // When writing, libtiff reads back what it wrote (to link directories).
 tmsize_t OnRead(thandle_t handle, void* out, tmsize_t count) {
-  TiffMemoryFile& file = FileOf(handle);
+  TiffStream& file = FileOf(handle);
   if (file.descriptor >= 0) {
     const ssize_t n =
         pread(file.descriptor, out, static_cast<size_t>(count), static_cast<off_t>(file.position));
@@ -51,7 +51,7 @@ tmsize_t OnRead(thandle_t handle, void* out, tmsize_t count) {
 }
 
 tmsize_t OnWrite(thandle_t handle, void* in, tmsize_t count) {
-  TiffMemoryFile& file = FileOf(handle);
+  TiffStream& file = FileOf(handle);
   if (count <= 0 || !Writing(file)) return 0;
   const uint64_t end = file.position + static_cast<uint64_t>(count);
   if (end > MaxAllocationBytes()) return 0;
@@ -74,7 +74,7 @@ tmsize_t OnWrite(thandle_t handle, void* in, tmsize_t count) {
 }
 
 toff_t OnSeek(thandle_t handle, toff_t offset, int whence) {
-  TiffMemoryFile& file = FileOf(handle);
+  TiffStream& file = FileOf(handle);
   uint64_t base = 0;
   if (whence == SEEK_CUR) base = file.position;
   if (whence == SEEK_END) base = FileSize(file);
@@ -93,7 +93,7 @@ int OnMap(thandle_t, void**, toff_t*) { return 0; }
 void OnUnmap(thandle_t, void*, toff_t) {}
 
 int OnError(TIFF*, void* user_data, const char* module, const char* format, va_list arguments) {
-  auto& file = *static_cast<TiffMemoryFile*>(user_data);
+  auto& file = *static_cast<TiffStream*>(user_data);
   if (file.first_error[0] == '\0') {
     char text[sizeof file.first_error];
     std::vsnprintf(text, sizeof text, format, arguments);
@@ -107,7 +107,7 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 }  // namespace
 
-TIFF* OpenTiffInMemory(TiffMemoryFile& file, const char* mode) {
+TIFF* OpenTiffStream(TiffStream& file, const char* mode) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(MaxAllocationBytes()));
