@@ -1,8 +1,9 @@
-// The first page read tells the format; a TIFF of more than one page is then
-// opened once for the rest.
+// The first page read tells the format; a TIFF or PDF of more than one page is
+// then opened once for the rest.
 #include "file_pages.h"
 
 #include "formats/format_codecs.h"
+#include "formats/pdf_page_reader.h"
 #include "formats/tiff_page_reader.h"
 #include "image_formats.h"
 #include "operations/decode.h"
@@ -18,12 +19,18 @@ FilePages::~FilePages() = default;
 
 bool FilePages::Read(uint32_t page, PixelImage& image, std::string& error) {
   if (tiff_ != nullptr) return tiff_->Read(page, image, error);
+  if (pdf_ != nullptr) return pdf_->Read(page, image, error);
   if (!DecodeImage(bytes_, format_, page, image, error)) return false;
   format_ = image.format;
-  if (image.format == static_cast<uint32_t>(ImageFormat::kTiff) && image.page_count > 1) {
+  if (image.page_count <= 1) return true;
+  // Should opening fail after all, every page is still decoded on its own.
+  std::string open_error;
+  if (image.format == static_cast<uint32_t>(ImageFormat::kTiff)) {
     auto reader = std::make_unique<TiffPageReader>();
-    std::string open_error;
     if (reader->Open(bytes_, open_error)) tiff_ = std::move(reader);
+  } else if (image.format == static_cast<uint32_t>(ImageFormat::kPdf)) {
+    auto reader = std::make_unique<PdfPageReader>();
+    if (reader->Open(bytes_, open_error)) pdf_ = std::move(reader);
   }
   return true;
 }

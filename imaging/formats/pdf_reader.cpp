@@ -17,9 +17,9 @@
 #include <mutex>
 #include <vector>
 
-#include "formats/pdf_structure.h"
 #include "core/limits.h"
 #include "formats/format_codecs.h"
+#include "formats/pdf_page_reader.h"
 
 namespace orvalo::imaging {
 
@@ -67,16 +67,15 @@ bool LooksLikePdf(Bytes bytes) {
                      std::end(kPdfSignature)) != head.end();
 }
 
-bool DecodePdf(Bytes bytes, uint32_t page_index, PixelImage& image, std::string& error) {
+PdfPageReader::PdfPageReader() = default;
+
+PdfPageReader::~PdfPageReader() = default;
+
+bool PdfPageReader::Open(std::span<const uint8_t> bytes, std::string& error) {
   if (!LooksLikePdf(bytes)) return Fail("PDF: not a PDF file", error);
   if (bytes.size() > INT_MAX) return Fail("PDF: file too large", error);
   std::vector<PdfPageFacts> pages;
   if (!ReadPdfPages(bytes.data(), bytes.size(), pages, error)) return false;
-  if (page_index >= pages.size()) {
-    return Fail("PDF: page " + std::to_string(page_index + 1) + " not in the file (" +
-                    std::to_string(pages.size()) + " pages)",
-                error);
-  }
   SilencePoppler();
   std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
       reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
@@ -87,9 +86,21 @@ bool DecodePdf(Bytes bytes, uint32_t page_index, PixelImage& image, std::string&
   if (document->pages() != static_cast<int>(pages.size())) {
     return Fail("PDF: damaged file (page count)", error);
   }
-  std::unique_ptr<poppler::page> page(document->create_page(static_cast<int>(page_index)));
+  pages_ = std::move(pages);
+  document_ = std::move(document);
+  return true;
+}
+
+bool PdfPageReader::Read(uint32_t page_index, PixelImage& image, std::string& error) const {
+  if (document_ == nullptr) return Fail("PDF: the file is not open", error);
+  if (page_index >= pages_.size()) {
+    return Fail("PDF: page " + std::to_string(page_index + 1) + " not in the file (" +
+                    std::to_string(pages_.size()) + " pages)",
+                error);
+  }
+  std::unique_ptr<poppler::page> page(document_->create_page(static_cast<int>(page_index)));
   if (page == nullptr) return Fail("PDF: cannot read the page", error);
-  const double dpi = std::round(ScanResolution(pages[page_index], kUnscannedDpi));
+  const double dpi = std::round(ScanResolution(pages_[page_index], kUnscannedDpi));
   const poppler::rectf box = page->page_rect();
   const double width = std::ceil(std::abs(box.width()) * dpi / kPointsPerInch);
   const double height = std::ceil(std::abs(box.height()) * dpi / kPointsPerInch);
@@ -106,8 +117,14 @@ bool DecodePdf(Bytes bytes, uint32_t page_index, PixelImage& image, std::string&
   if (!rendered.is_valid()) return Fail("PDF: cannot render the page", error);
   if (!CopyGreyRows(rendered, image, error)) return false;
   image.xdpi = image.ydpi = static_cast<int32_t>(dpi);
-  image.page_count = static_cast<uint32_t>(pages.size());
+  image.format = static_cast<uint32_t>(ImageFormat::kPdf);
+  image.page_count = static_cast<uint32_t>(pages_.size());
   return true;
+}
+
+bool DecodePdf(Bytes bytes, uint32_t page_index, PixelImage& image, std::string& error) {
+  PdfPageReader reader;
+  return reader.Open(bytes, error) && reader.Read(page_index, image, error);
 }
 
 }  // namespace orvalo::imaging

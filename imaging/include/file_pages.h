@@ -1,7 +1,7 @@
 // The pages of one file read one after another from its bytes, read once. A
-// multi-page TIFF stays open between pages, so that all its pages together
-// cost time in proportion to their number, not to its square; other formats
-// decode each page from the bytes as DecodeImage does.
+// multi-page TIFF or PDF stays open between pages, so that all its pages
+// together cost time in proportion to their number, not to its square; other
+// formats decode each page from the bytes as DecodeImage does.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 namespace orvalo::imaging {
 
+class PdfPageReader;
 class TiffPageReader;
 
 class FilePages {
@@ -35,6 +36,7 @@ class FilePages {
   std::span<const uint8_t> bytes_;
   uint32_t format_;
   std::unique_ptr<TiffPageReader> tiff_;  // once a page showed a multi-page TIFF
+  std::unique_ptr<PdfPageReader> pdf_;    // once a page showed a multi-page PDF
 };
 
 }  // namespace orvalo::imaging

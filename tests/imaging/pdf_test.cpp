@@ -9,6 +9,7 @@
 #include <array>
 
 #include "core/limits.h"
+#include "file_pages.h"
 #include "file_turns.h"
 #include "imaging_test_support.h"
 
@@ -106,6 +107,26 @@ TEST_F(PdfPages, EachPageIsReadAtItsScanResolution) {
   }
   CxImage beyond;
   EXPECT_FALSE(beyond.Load(path_, kPdfCode, 3));
+  EXPECT_STREQ(beyond.GetLastError(), "PDF: page 4 not in the file (3 pages)");
+}
+
+// The file stays open after the first page: later pages, in any order, are
+// what a fresh read of each gives.
+TEST_F(PdfPages, PagesReadFromOneOpeningInAnyOrderMatchFreshReads) {
+  FilePages file(bytes_, 0);
+  for (const uint32_t page : {0u, 2u, 1u, 1u, 0u, 2u}) {
+    SCOPED_TRACE(page);
+    CxImage read;
+    CxImage fresh;
+    ASSERT_TRUE(read.ReadPage(file, page)) << read.GetLastError();
+    ASSERT_TRUE(fresh.Load(path_, 0, page)) << fresh.GetLastError();
+    EXPECT_EQ(read.GetNumPages(), 3u);
+    EXPECT_EQ(read.GetWidth(), fresh.GetWidth());
+    EXPECT_EQ(read.GetXDPI(), fresh.GetXDPI());
+    EXPECT_EQ(read.Pixels().pixels, fresh.Pixels().pixels);
+  }
+  CxImage beyond;
+  EXPECT_FALSE(beyond.ReadPage(file, 3));
   EXPECT_STREQ(beyond.GetLastError(), "PDF: page 4 not in the file (3 pages)");
 }
 
