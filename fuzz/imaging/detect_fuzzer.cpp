@@ -1,6 +1,7 @@
 // Content recognition: arbitrary bytes read with a format code taken from the
 // first byte (mostly 0), through every signature test and every reader they
-// pick, straight to 1 bit as the tool reads pages, then whole with the
+// pick, straight to 1 bit as the tool reads pages (the second page through
+// the reader a multi-page file is kept open in), then whole with the
 // operations the viewer runs on what was read.
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvalo::imaging::PixelImage mono;
   uint32_t depth = 0;
   std::string error;
-  pages.ReadMono(0, mono, depth, error);
+  if (pages.ReadMono(0, mono, depth, error) && mono.page_count > 1) {
+    pages.ReadMono(1, mono, depth, error);
+  }
   CxImage image;
   if (!image.Decode(input.subspan(1), code)) return 0;
   HGLOBAL block = image.CopyToHandle();
