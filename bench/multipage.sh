@@ -10,7 +10,10 @@
 #   2. makes a TIFF of the sideways sample followed by 50 blank pages of
 #      8192 x 8192 pixels (Group 4, 80 kilobytes) and gives the tool's peak
 #      resident memory writing it turned: the pages are written one at a time,
-#      so the peak is a few pages, not the file's 3.4 gigapixels.
+#      so the peak is a few pages, not the file's 3.4 gigapixels;
+#   3. makes PDF files of 100 and 500 copies of the sideways sample (img2pdf)
+#      and times `orvalo -j 2 FILE -o OUT`: each page is rendered and decided,
+#      and the time per page must not grow with the page count.
 # The machine's load is printed first and last; prefer CPU seconds (user +
 # system) to wall time on a busy machine.
 set -eu
@@ -86,4 +89,15 @@ done
 read -r wall user sys rss <"$work/time"
 echo "sideways page + 50 blank 8192 x 8192 pages: $(head -1 "$work/report" | sed 's|.*: ||'), " \
   "$wall s wall, peak resident $((rss / 1024)) MiB, output $(($(stat -c %s "$work/out.tif") / 1024)) KiB"
+for count in 100 500; do
+  pages=""
+  i=0
+  while [ "$i" -lt "$count" ]; do pages="$pages $root/samples/lucasta-sideways.tif"; i=$((i + 1)); done
+  # shellcheck disable=SC2086
+  img2pdf $pages -o "$work/sideways-$count.pdf"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$tool" -j 2 "$work/sideways-$count.pdf" \
+    -o "$work/out.pdf" >/dev/null 2>"$work/err" || { cat "$work/err"; exit 1; }
+  read -r wall user sys rss <"$work/time"
+  echo "$count $wall $user $sys $rss" | awk '{printf "%6d PDF pages of the sample: %7.2f s wall, %.1f ms CPU per page, peak resident %d MiB\n", $1, $2, ($3 + $4) / $1 * 1e3, $5 / 1024}'
+done
 echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
