@@ -21,13 +21,14 @@ void OnPngRead(png_structp png, png_bytep out, size_t count) {
 
 void OnPngWrite(png_structp png, png_bytep data, size_t count) {
   auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
+  bool out_of_memory = false;
   try {
     io->out->insert(io->out->end(), data, data + count);
   } catch (const std::bad_alloc&) {
-    io->out_of_memory = true;
+    out_of_memory = true;
   }
   // Raised outside the catch: a longjmp must not leave a handler.
-  if (io->out_of_memory) png_error(png, "out of memory");
+  if (out_of_memory) png_error(png, "out of memory");
 }
 
 void OnPngFlush(png_structp) {}

@@ -22,7 +22,6 @@ inline constexpr size_t kPngMessageSize = 256;
 struct PngIo {
   ByteCursor input;
   std::vector<uint8_t>* out = nullptr;
-  bool out_of_memory = false;
   char message[kPngMessageSize] = {};  // "PNG: ..." once an error was raised
 };
 
