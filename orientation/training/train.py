@@ -88,8 +88,9 @@ def gradients(model, cells, turns):
     return loss, g
 
 
-def train_epoch(model, state, cells, turns, rng, lr, batch=512, decay=1e-4):
-    order = rng.permutation(len(cells))
+def train_epoch(model, state, cells, turns, draws, rng, lr, batch=512, decay=1e-4):
+    """draws: the patches an epoch goes through, a patch as often as it is listed."""
+    order = draws[rng.permutation(len(draws))]
     losses = []
     for s in range(0, len(order), batch):
         idx = order[s:s + batch]
@@ -162,6 +163,8 @@ def main():
     parser.add_argument("--validation-pages", type=int, default=120)
     parser.add_argument("--epochs", type=int, default=12)
     parser.add_argument("--hidden", type=int, default=32)
+    parser.add_argument("--vertical-cjk-weight", type=int, default=1, help="times a patch of a vertically"
+                        " set CJK page is drawn in an epoch")
     parser.add_argument("--workers", type=int, default=2)
     parser.add_argument("--cache", help="file keeping the rendered pages' patches between runs with the"
                         " same seed and page counts (rendering is most of the time)")
@@ -172,6 +175,8 @@ def main():
     # What makes the model; where pages are kept or written does not.
     command = ("--seed %d --train-pages %d --validation-pages %d --epochs %d --hidden %d"
                % (args.seed, args.train_pages, args.validation_pages, args.epochs, args.hidden))
+    if args.vertical_cjk_weight != 1:
+        command += " --vertical-cjk-weight %d" % args.vertical_cjk_weight
     for folder in ["orientation/training", "tests/data/orientation"]:
         os.makedirs(os.path.join(args.output, folder), exist_ok=True)
 
@@ -214,6 +219,11 @@ def main():
     log("training pages by kind/script: " + ", ".join("%s %d" % kv for kv in sorted(kinds.items())))
     cells = np.concatenate([c for _, _, _, out in train_pages for t, c in out])
     turns = np.concatenate([np.full(len(c), t) for _, _, _, out in train_pages for t, c in out])
+    # On vertically set CJK the line direction points the wrong way and only
+    # the glyphs tell it from horizontal CJK lying on its side.
+    weights = np.concatenate([np.full(len(c), args.vertical_cjk_weight if kind == "vertical_cjk" else 1)
+                              for _, kind, _, out in train_pages for t, c in out])
+    draws = np.repeat(np.arange(len(cells)), weights)
     validation = [(t, c) for _, _, _, out in validation_pages for t, c in out]
     validation_kinds = [kind for _, kind, _, out in validation_pages for _ in out]
     log("%d training patches; %d validation cases" % (len(cells), len(validation)))
@@ -224,7 +234,7 @@ def main():
     best = None
     for epoch in range(args.epochs):
         lr = 2e-3 * 0.5 * (1 + np.cos(np.pi * epoch / args.epochs))
-        loss = train_epoch(model, state, cells, turns, rng, lr)
+        loss = train_epoch(model, state, cells, turns, draws, rng, lr)
         results = evaluate(model, validation, VOTE_FLOORS[0])
         right = sum(b == t for t, b, c, n in results)
         log("epoch %2d  lr %.5f  loss %.4f  validation: %s" % (epoch + 1, lr, loss, summary(results, 0.0)))
