@@ -30,10 +30,10 @@ std::string Clock(double seconds) {
 std::string ProgressBar::Text(const BatchProgress& progress, double seconds) {
   const size_t total = progress.files_total;
   const size_t filled = total == 0 ? kBarWidth : kBarWidth * progress.files_done / total;
-  std::string text = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
-                     std::to_string(progress.files_done) + "/" + std::to_string(total) +
-                     " files, " + std::to_string(progress.pages_done) +
-                     (progress.pages_done == 1 ? " page" : " pages");
+  std::string text = "[";
+  text.append(filled, '#').append(kBarWidth - filled, '.').append("] ");
+  text += std::to_string(progress.files_done) + "/" + std::to_string(total) + " files, " +
+          std::to_string(progress.pages_done) + (progress.pages_done == 1 ? " page" : " pages");
   if (progress.pages_failed > 0) text += ", " + std::to_string(progress.pages_failed) + " failed";
   if (progress.files_skipped > 0) {
     text += ", " + std::to_string(progress.files_skipped) + " skipped";

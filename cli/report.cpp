@@ -21,7 +21,8 @@ std::string JsonBlock(const BlockReport& block) {
 // A name as a JSON string, with its bytes in base64 beside it when it is not
 // UTF-8.
 std::string JsonName(const char* field, const std::string& name) {
-  std::string text = "\"" + std::string(field) + "\":" + JsonString(name);
+  std::string text = std::string("\"") + field + "\":";
+  text += JsonString(name);
   if (!IsUtf8(name)) text += ",\"" + std::string(field) + "_base64\":\"" + Base64(name) + "\"";
   return text;
 }
@@ -56,7 +57,8 @@ std::string EngineFields(const PageReport& report, ReportStyle style) {
   if (style.blocks) {
     std::string blocks;
     for (const BlockReport& block : report.blocks) {
-      blocks += (blocks.empty() ? "" : ",") + JsonBlock(block);
+      if (!blocks.empty()) blocks += ',';
+      blocks += JsonBlock(block);
     }
     fields += ",\"blocks\":[" + blocks + "]";
   }

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, JpegTurn, ::testing::ValuesIn(kJpegCases),
 TEST(JpegQuality, IsEstimatedFromTheQuantisationTables) {
   TempFolder folder;
   for (int quality : {30, 50, 75, 85, 95}) {
-    const std::string path = folder.Path("q" + std::to_string(quality) + ".jpg");
+    const std::string path = folder.Path(std::to_string(quality) + ".jpg");
     ASSERT_TRUE(MakeJpeg(folder, "16x16", "-quality " + std::to_string(quality), path));
     EXPECT_NEAR(EstimateJpegQuality(ReadBytes(path)), quality, 1);
   }
@@ -129,9 +129,8 @@ std::vector<uint8_t> WithExifOrientation(const std::vector<uint8_t>& jpeg, uint1
   segment.insert(segment.end(), tiff.begin(), tiff.end());
   segment[2] = static_cast<uint8_t>((segment.size() - 2) >> 8);
   segment[3] = static_cast<uint8_t>(segment.size() - 2);
-  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
-  out.insert(out.end(), segment.begin(), segment.end());
-  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  std::vector<uint8_t> out = jpeg;
+  out.insert(out.begin() + 2, segment.begin(), segment.end());
   return out;
 }
 

@@ -163,7 +163,8 @@ TEST_F(PdfPages, EncryptedAndDamagedFilesAreRefused) {
     const char* error;
   };
   const std::string in = "'" + path_ + "'";
-  const std::string bad = "'" + folder_.Path("bad.pdf") + "'";
+  const std::string bad_path = folder_.Path("bad.pdf");
+  const std::string bad = "'" + bad_path + "'";
   const Refusal refusals[] = {
       {"UserPassword", "qpdf --encrypt user owner 256 -- " + in + " " + bad, "PDF: the file is encrypted"},
       {"OwnerPasswordOnly", "qpdf --encrypt '' owner 256 -- " + in + " " + bad, "PDF: the file is encrypted"},
@@ -174,7 +175,7 @@ TEST_F(PdfPages, EncryptedAndDamagedFilesAreRefused) {
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
     ASSERT_EQ(std::system(r.make.c_str()), 0);
-    const std::vector<uint8_t> bytes = ReadBytes(folder_.Path("bad.pdf"));
+    const std::vector<uint8_t> bytes = ReadBytes(bad_path);
     ASSERT_NE(bytes, bytes_);
     CxImage image;
     EXPECT_FALSE(image.Decode(bytes, kPdfCode, 0));

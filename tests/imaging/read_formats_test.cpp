@@ -280,8 +280,9 @@ TEST(ReadIcon, ReadsTheLargestImageThroughThePngReaderWhenItIsAPng) {
 TEST(ReadIcon, ReadsACursorLikeTheIconItWasMadeFrom) {
   TempFolder folder;
   const std::string icon = folder.Path("in.ico");
-  WriteText(folder.Path("pattern.ppm"), PatternPpm(kWidth, kHeight));
-  ASSERT_TRUE(Convert("'" + folder.Path("pattern.ppm") + "' '" + icon + "'"));
+  const std::string pattern = folder.Path("pattern.ppm");
+  WriteText(pattern, PatternPpm(kWidth, kHeight));
+  ASSERT_TRUE(Convert("'" + pattern + "' '" + icon + "'"));
   // Type 2, and the hot spot (3, 4) where the icon's entry has planes and depth.
   std::vector<uint8_t> bytes = ReadBytes(icon);
   bytes[2] = 2;
@@ -391,11 +392,12 @@ TEST(ReadGif, PlacesTheFrameOnItsScreenOrReadsItAloneWhenTheScreenIsTooLarge) {
   };
   for (const Case& c : {Case{"30x20+5+4", 30, 20, 5, 4}, Case{"60000x60000+5+4", kWidth, kHeight, 0, 0}}) {
     TempFolder folder;
-    WriteText(folder.Path("pattern.ppm"), PatternPpm(kWidth, kHeight));
+    const std::string pattern = folder.Path("pattern.ppm");
+    WriteText(pattern, PatternPpm(kWidth, kHeight));
     const std::string path = folder.Path("framed.gif");
-    ASSERT_TRUE(Convert("'" + folder.Path("pattern.ppm") + "' -page " + c.page + " '" + path + "'"));
+    ASSERT_TRUE(Convert("'" + pattern + "' -page " + c.page + " '" + path + "'"));
     const CxImage image(path, 2);
-    const CxImage frame(folder.Path("pattern.ppm"), 0);
+    const CxImage frame(pattern, 0);
     ASSERT_TRUE(image.IsValid()) << c.page << ": " << image.GetLastError();
     EXPECT_EQ(image.GetWidth(), c.width) << c.page;
     EXPECT_EQ(image.GetHeight(), c.height) << c.page;
