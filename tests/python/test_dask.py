@@ -39,6 +39,9 @@ def tree(folder):
             if p.is_file()}
 
 
+# Debian 12's distributed starts a local cluster through a call its tornado
+# deprecates; nothing of ours to mend.
+@pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
 def test_twenty_pages_give_the_tools_records_and_files_and_a_corrupt_one_fails(
         masks, tmp_path, monkeypatch):
     inputs = tmp_path / "in"
